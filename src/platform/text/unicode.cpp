@@ -57,8 +57,12 @@ std::string ToUpper(std::string_view s) {
     if (r.code == kInvalidRune) {
       out.push_back(s[i]);
     } else {
-      AppendRune(out,
-                 static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(r.code))));
+      // The simple upper-case mapping: sharp s has none (the library maps it to U+1E9E).
+      char32_t up =
+          r.code == 0xDF
+              ? r.code
+              : static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(r.code)));
+      AppendRune(out, up);
     }
     i += r.size;
   }
