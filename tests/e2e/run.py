@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""End-to-end tests: the real program against the local stub service.
+
+    python3 tests/e2e/run.py --binary build/orvex [-k SUBSTRING ...] [--diff] [-j N]
+
+Runs every case file tests/e2e/cases/**/*.case, each in a fresh temporary directory that is the
+current directory and HOME, prints one line per failing case and the closing line
+"N passed, N failed", and exits non-zero when any case fails. --diff (or ORVEX_E2E_DIFF=1) adds
+unified diffs of standard output and standard error. The stub's own self-test
+(tools/stub/stub_test.py) runs as one more case.
+
+Case file format. Free text up to the first section header describes the case. A section header
+is a line "-- NAME --"; the section's content is every line after it up to the next header, taken
+byte for byte (so no blank lines between sections: a blank line is content).
+
+  -- args --              one argument per line after the program name; an empty line is an
+                          empty argument; no lines means no arguments
+  -- env --               NAME=value per line, added to a bare environment of PATH, HOME (the
+                          case directory) and LANG=C.UTF-8; "!NAME" removes a variable. With a
+                          stub, ORVEX_URL={{URL}} and ORVEX_API_TOKEN=test-token come preset.
+  -- tty --               stdout is a pseudo-terminal (80x24, no output translation); stderr
+                          stays a pipe
+  -- stub --              ROUTES.json for the stub (tools/stub/stub.py serve)
+  -- stub2 --             ROUTES.json for a second stub on 127.0.0.2 (cross-host redirects)
+  -- file: NAME --        a file created in the case directory (NAME relative to it)
+  -- stdout --            the exact expected bytes; absent means empty
+  -- stderr --            the exact expected bytes; absent means empty
+  -- status --            the expected exit status
+  -- requests --          "METHOD TARGET" per request the stubs received, in order; requests to
+                          the second stub are written "[2] METHOD TARGET"; absent means unchecked
+  -- request-headers --   "N: Name: value" (header Name of request N, counted from 1 across both
+                          stubs, equals value; repeated headers are joined by ", ") or "N: !Name"
+                          (absent); names compare without regard to case
+  -- noeol --             the section just before has no final line feed (its last line ends the
+                          content without one)
+
+Escapes. A content line that starts with "-- " is written with a backslash in front ("\\-- x");
+more generally one backslash is removed from the front of any line made of backslashes followed
+by "-- ". Case files are read as bytes, so carriage returns and other bytes can stand in them
+literally (tests/e2e/cases/.gitattributes keeps git from converting them).
+
+Placeholders, replaced everywhere in the case (args, env, files, stub sections, expectations):
+  {{URL}}   base URL of the stub including "/api", e.g. http://127.0.0.1:PORT/api
+  {{HOST}}  host and port of the stub, e.g. 127.0.0.1:PORT (the Host header)
+  {{URL2}}, {{HOST2}}  the same for the second stub on 127.0.0.2
+  {{DIR}}   the case directory (absolute path)
+  {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
+In expected stdout and stderr, {{ANY}} matches any text within one line.
+
+Routes in the stub sections match the request target as the stub receives it, so they are
+written with the "/api" prefix: {"path": "/api/package/GO/github.com/google/uuid", ...}.
+"""
+
+import argparse
+import concurrent.futures
+import difflib
+import fcntl
+import json
+import os
+import pty
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CASES_DIR = os.path.join(ROOT, "tests", "e2e", "cases")
+STUB = os.path.join(ROOT, "tools", "stub", "stub.py")
+STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
+CASE_TIMEOUT = 60
+
+HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stdout|stderr|status|requests|"
+                    rb"request-headers|noeol|file: .+) --$")
+ESCAPED = re.compile(rb"^(\\+)-- ")
+ANY = b"{{ANY}}"
+
+
+class CaseError(Exception):
+    """A case file that cannot be read as a case."""
+
+
+# ---------------------------------------------------------------------------------------------
+# Reading case files
+
+
+def parse_case(data):
+    """Returns {section name: content bytes}; "file: NAME" sections under ("file", NAME)."""
+    sections = {}
+    order = []
+    current = None
+    for raw in data.split(b"\n")[:-1] if data.endswith(b"\n") else data.split(b"\n"):
+        m = HEADER.match(raw)
+        if m:
+            name = m.group(1).decode("utf-8")
+            if name == "noeol":
+                if current is None or not sections[current].endswith(b"\n"):
+                    raise CaseError("-- noeol -- must follow a section with content")
+                sections[current] = sections[current][:-1]
+                current = None
+                continue
+            key = ("file", name[len("file: "):]) if name.startswith("file: ") else name
+            if key in sections:
+                raise CaseError("section %r given twice" % (name,))
+            sections[key] = b""
+            order.append(key)
+            current = key
+            continue
+        if current is None:
+            continue  # the description
+        e = ESCAPED.match(raw)
+        if e:
+            raw = raw[1:]
+        sections[current] += raw + b"\n"
+    if "args" not in sections or "status" not in sections:
+        raise CaseError("a case needs an args and a status section")
+    return sections
+
+
+def expand(data, values):
+    def repeat(m):
+        return m.group(2) * int(m.group(1))
+
+    data = re.sub(rb"\{\{REPEAT:(\d+):((?:(?!\}\}).)*)\}\}", repeat, data)
+    for name, value in values.items():
+        data = data.replace(b"{{" + name.encode() + b"}}", value.encode())
+    return data
+
+
+def lines_of(section):
+    if not section:
+        return []
+    text = section[:-1] if section.endswith(b"\n") else section
+    return [line.decode("utf-8") for line in text.split(b"\n")]
+
+
+def output_matches(expected, actual):
+    if ANY not in expected:
+        return expected == actual
+    pattern = b"[^\n]*".join(re.escape(part) for part in expected.split(ANY))
+    return re.fullmatch(pattern, actual, re.DOTALL) is not None
+
+
+# ---------------------------------------------------------------------------------------------
+# Stubs
+
+
+def free_port(host):
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind((host, 0))
+        return s.getsockname()[1]
+
+
+class Stub:
+    def __init__(self, host):
+        self.host = host
+        self.port = free_port(host)
+        self.process = None
+
+    @property
+    def hostport(self):
+        return "%s:%d" % (self.host, self.port)
+
+    def start(self, routes_path, record_path):
+        """Starts the stub on the chosen port; returns an error text or None."""
+        for _ in range(3):
+            self.process = subprocess.Popen(
+                [sys.executable, STUB, "serve", "--routes", routes_path, "--host", self.host,
+                 "--port", str(self.port), "--record", record_path],
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            line = self.process.stdout.readline().decode("utf-8", "replace")
+            if line.startswith("READY "):
+                return None
+            err = self.process.stderr.read().decode("utf-8", "replace")
+            self.process.wait()
+            if "Address already in use" not in err:
+                return "stub did not start: " + (err.strip().splitlines() or ["?"])[-1]
+            self.port = free_port(self.host)
+        return "stub did not start: no free port"
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.process:
+            self.process.stdout.close()
+            self.process.stderr.close()
+
+
+# ---------------------------------------------------------------------------------------------
+# Running the program
+
+
+def base_env(case_dir):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": case_dir, "LANG": "C.UTF-8"}
+    # Sanitizer settings do not change the program's behaviour; keep them for sanitizer builds.
+    for name, value in os.environ.items():
+        if name.split("_")[0] in ("ASAN", "UBSAN", "LSAN"):
+            env[name] = value
+    return env
+
+
+def read_all(fd, sink):
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:  # EIO: the terminal's other side is closed
+            break
+        if not chunk:
+            break
+        sink.append(chunk)
+
+
+def run_program(argv, env, cwd, tty):
+    """Returns (stdout bytes, stderr bytes, status or None on timeout)."""
+    if not tty:
+        try:
+            p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=CASE_TIMEOUT)
+        except subprocess.TimeoutExpired as e:
+            return e.stdout or b"", e.stderr or b"", None
+        return p.stdout, p.stderr, p.returncode
+    master, slave = pty.openpty()
+    attrs = termios.tcgetattr(slave)
+    attrs[1] &= ~termios.OPOST  # no "\n" to "\r\n" translation
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=slave,
+                         stderr=subprocess.PIPE)
+    os.close(slave)
+    out, err = [], []
+    readers = [threading.Thread(target=read_all, args=(master, out)),
+               threading.Thread(target=read_all, args=(p.stderr.fileno(), err))]
+    for t in readers:
+        t.start()
+    try:
+        status = p.wait(timeout=CASE_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        status = None
+    for t in readers:
+        t.join()
+    os.close(master)
+    p.stderr.close()
+    return b"".join(out), b"".join(err), status
+
+
+# ---------------------------------------------------------------------------------------------
+# One case
+
+
+class Outcome:
+    def __init__(self, name):
+        self.name = name
+        self.problems = []  # one short text each
+        self.diffs = []  # readable diff blocks
+
+    @property
+    def passed(self):
+        return not self.problems
+
+
+def show(data):
+    """Bytes as readable lines: control characters and invalid UTF-8 escaped."""
+    text = data.decode("utf-8", "backslashreplace")
+    out = []
+    for line in text.split("\n"):
+        out.append("".join(c if c == "\t" or c >= " " and c != "\x7f" else "\\x%02x" % ord(c)
+                           for c in line))
+    if out and out[-1] == "":
+        out.pop()
+    elif out:
+        out[-1] += "  (no final line feed)"
+    return out
+
+
+def diff(label, expected, actual):
+    return "\n".join(difflib.unified_diff(show(expected), show(actual), "expected " + label,
+                                          "actual " + label, lineterm=""))
+
+
+def header_values(headers, name):
+    values = [v for k, v in headers if k.lower() == name.lower()]
+    return ", ".join(values) if values else None
+
+
+def check_requests(sections, records, hosts, outcome):
+    if "requests" in sections:
+        seen = []
+        for r in records:
+            mark = "[2] " if header_values(r["headers"], "Host") == hosts.get(2) else ""
+            seen.append("%s%s %s" % (mark, r["method"], r["target"]))
+        want = lines_of(sections["requests"])
+        if seen != want:
+            outcome.problems.append("requests differ")
+            outcome.diffs.append("\n".join(difflib.unified_diff(
+                want, seen, "expected requests", "actual requests", lineterm="")))
+    for line in lines_of(sections.get("request-headers", b"")):
+        m = re.fullmatch(r"(\d+): (!?)([^:]+)(?:: (.*))?", line)
+        if not m or (m.group(2) == "") == (m.group(4) is None):
+            outcome.problems.append("bad request-headers line %r" % line)
+            continue
+        n, absent, name, value = int(m.group(1)), m.group(2), m.group(3), m.group(4)
+        if n < 1 or n > len(records):
+            outcome.problems.append("request %d was not received" % n)
+            continue
+        got = header_values(records[n - 1]["headers"], name)
+        if absent and got is not None:
+            outcome.problems.append("request %d has %s: %s" % (n, name, got))
+        elif not absent and got != value:
+            outcome.problems.append("request %d: %s is %r, expected %r" % (n, name, got, value))
+
+
+def run_case(path, binary, cases_dir):
+    name = os.path.relpath(path, cases_dir)
+    outcome = Outcome(name)
+    case_dir = tempfile.mkdtemp(prefix="orvex-e2e-")
+    stubs = {}
+    try:
+        with open(path, "rb") as f:
+            sections = parse_case(f.read())
+        work = os.path.join(case_dir, "work")
+        os.mkdir(work)
+        values = {"DIR": work}
+        if "stub" in sections:
+            stubs[1] = Stub("127.0.0.1")
+            values.update(URL="http://%s/api" % stubs[1].hostport, HOST=stubs[1].hostport)
+        if "stub2" in sections:
+            stubs[2] = Stub("127.0.0.2")
+            values.update(URL2="http://%s/api" % stubs[2].hostport, HOST2=stubs[2].hostport)
+        sections = {k: expand(v, values) for k, v in sections.items()}
+        record = os.path.join(case_dir, "requests.jsonl")
+        for key, section in (("stub", 1), ("stub2", 2)):
+            if section not in stubs:
+                continue
+            routes = os.path.join(case_dir, key + ".json")
+            with open(routes, "wb") as f:
+                f.write(sections[key])
+            problem = stubs[section].start(routes, record)
+            if problem:
+                raise CaseError(problem)
+
+        for key, content in sections.items():
+            if isinstance(key, tuple):
+                target = os.path.normpath(os.path.join(work, key[1]))
+                if not target.startswith(work + os.sep):
+                    raise CaseError("file %r lies outside the case directory" % key[1])
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as f:
+                    f.write(content)
+
+        env = base_env(work)
+        if stubs:
+            env["ORVEX_URL"] = values["URL"]
+            env["ORVEX_API_TOKEN"] = "test-token"
+        for line in lines_of(sections.get("env", b"")):
+            if line.startswith("!"):
+                env.pop(line[1:], None)
+            elif "=" in line:
+                k, v = line.split("=", 1)
+                env[k] = v
+            else:
+                raise CaseError("bad env line %r" % line)
+
+        args = lines_of(sections["args"])
+        stdout, stderr, status = run_program([binary] + args, env, work, "tty" in sections)
+
+        for s in stubs.values():
+            s.stop()
+        if status is None:
+            outcome.problems.append("timed out after %ds" % CASE_TIMEOUT)
+        want_status = int(sections["status"].strip() or b"0")
+        if status is not None and status != want_status:
+            outcome.problems.append("status %d, expected %d" % (status, want_status))
+        for label, actual in (("stdout", stdout), ("stderr", stderr)):
+            expected = sections.get(label, b"")
+            if not output_matches(expected, actual):
+                outcome.problems.append(label + " differs")
+                outcome.diffs.append(diff(label, expected, actual))
+        records = []
+        if os.path.exists(record):
+            with open(record, encoding="utf-8") as f:
+                records = [json.loads(line) for line in f if line.strip()]
+        hosts = {i: s.hostport for i, s in stubs.items()}
+        check_requests(sections, records, hosts, outcome)
+    except (CaseError, OSError, ValueError) as e:
+        outcome.problems.append(str(e))
+    finally:
+        for s in stubs.values():
+            s.stop()
+        shutil.rmtree(case_dir, ignore_errors=True)
+    return outcome
+
+
+def run_stub_self_test():
+    outcome = Outcome(os.path.relpath(STUB_SELF_TEST, ROOT))
+    p = subprocess.run([sys.executable, STUB_SELF_TEST], capture_output=True, timeout=120)
+    if p.returncode != 0:
+        outcome.problems.append("failed")
+        outcome.diffs.append(p.stderr.decode("utf-8", "replace"))
+    return outcome
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="end-to-end tests of orvex")
+    parser.add_argument("--binary", required=True, help="path of the orvex program")
+    parser.add_argument("-k", action="append", default=[],
+                        help="run only cases whose path contains this text (repeatable)")
+    parser.add_argument("--diff", action="store_true",
+                        help="print unified diffs of stdout and stderr for failing cases")
+    parser.add_argument("--cases", default=CASES_DIR, help="directory of case files")
+    parser.add_argument("-j", type=int, default=2, help="cases run at once (default 2)")
+    args = parser.parse_args(argv)
+    binary = os.path.abspath(args.binary)
+    show_diffs = args.diff or os.environ.get("ORVEX_E2E_DIFF") == "1"
+
+    cases = sorted(os.path.join(d, f) for d, _, files in os.walk(args.cases)
+                   for f in files if f.endswith(".case"))
+    if args.k:
+        cases = [c for c in cases if any(k in os.path.relpath(c, args.cases) for k in args.k)]
+    jobs = [(run_case, (c, binary, args.cases)) for c in cases]
+    if os.path.exists(STUB_SELF_TEST) and (not args.k or any(k in "tools/stub/stub_test.py" for k in args.k)):
+        jobs.append((run_stub_self_test, ()))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
+        outcomes = list(pool.map(lambda job: job[0](*job[1]), jobs))
+
+    failed = [o for o in outcomes if not o.passed]
+    for o in failed:
+        print("FAIL %s: %s" % (o.name, "; ".join(o.problems)))
+        if show_diffs:
+            for block in o.diffs:
+                print(block)
+    print("%d passed, %d failed" % (len(outcomes) - len(failed), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
