@@ -1,0 +1,146 @@
+#include "pkg/file/file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "pkg/file/path.h"
+#include "platform/text/unicode.h"
+
+namespace orvex::pkg::file {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+Error SystemError(std::string_view op, const std::string& path, int err) {
+  return Error(std::string(op) + " " + path + ": " + std::strerror(err));
+}
+
+// The path in double quotes, with backslash escapes for quotes, backslashes and characters that
+// cannot be printed, so that the log line shows exactly which file was meant.
+std::string QuotePath(std::string_view s) {
+  std::string out = "\"";
+  char hex[16];
+  for (size_t i = 0; i < s.size();) {
+    platform::text::Rune r = platform::text::DecodeRune(s, i);
+    if (r.code == platform::text::kInvalidRune) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[i]));
+      out += hex;
+    } else if (r.code == '"' || r.code == '\\') {
+      out += '\\';
+      out += static_cast<char>(r.code);
+    } else if (r.code == '\n') {
+      out += "\\n";
+    } else if (r.code == '\t') {
+      out += "\\t";
+    } else if (r.code == '\r') {
+      out += "\\r";
+    } else if (r.code < 0x20 || r.code == 0x7f) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(r.code));
+      out += hex;
+    } else if ((r.code >= 0x80 && r.code < 0xa0) || r.code == 0xad || r.code == 0x2028 ||
+               r.code == 0x2029 || r.code == 0xfeff || (r.code >= 0x200b && r.code <= 0x200f)) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(r.code));
+      out += hex;
+    } else {
+      out.append(s.substr(i, r.size));
+    }
+    i += r.size;
+  }
+  out += '"';
+  return out;
+}
+
+// Splits the bytes of an open file into trimmed entries.
+class LineSplitter {
+ public:
+  LineSplitter(const std::string& path, std::vector<std::string>& lines)
+      : path_(path), lines_(lines) {}
+
+  // Takes the next chunk of the file; returns a failure when a line grows over the limit.
+  Status Feed(std::string_view chunk) {
+    while (!chunk.empty()) {
+      const void* nl = std::memchr(chunk.data(), '\n', chunk.size());
+      size_t len = nl == nullptr ? chunk.size() : static_cast<const char*>(nl) - chunk.data();
+      if (partial_.size() + len > kMaxLineBytes) return TooLong();
+      if (nl == nullptr) {
+        partial_.append(chunk);
+        return std::nullopt;
+      }
+      if (partial_.empty()) {
+        Emit(chunk.substr(0, len));
+      } else {
+        partial_.append(chunk.substr(0, len));
+        Emit(partial_);
+        partial_.clear();
+      }
+      chunk.remove_prefix(len + 1);
+    }
+    return std::nullopt;
+  }
+
+  // The end of the file: a last line without a line end is an entry of its own.
+  void Finish() {
+    if (!partial_.empty()) Emit(partial_);
+    partial_.clear();
+  }
+
+ private:
+  void Emit(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_.emplace_back(platform::text::TrimSpace(line));
+  }
+
+  Error TooLong() const {
+    return Error("read " + path_ + ": line " + std::to_string(lines_.size() + 1) +
+                 " is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+  }
+
+  const std::string& path_;
+  std::vector<std::string>& lines_;
+  std::string partial_;
+};
+
+}  // namespace
+
+LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) {
+  auto log = config::LoggerFrom(ctx);
+  const std::string cleaned = CleanPath(path);
+  LinesResult result;
+
+  int fd;
+  do {
+    fd = ::open(cleaned.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    result.error = SystemError("open", cleaned, errno);
+    return result;
+  }
+
+  LineSplitter splitter(cleaned, result.lines);
+  std::string buffer(kReadChunk, '\0');
+  for (;;) {
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = SystemError("read", cleaned, errno);
+      break;
+    }
+    if (n == 0) {
+      splitter.Finish();
+      break;
+    }
+    result.error = splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    if (result.error) break;
+  }
+
+  if (::close(fd) != 0) {
+    log->Error("failed to close file " + QuotePath(cleaned), SystemError("close", cleaned, errno));
+  }
+  return result;
+}
+
+}  // namespace orvex::pkg::file
