@@ -1,0 +1,42 @@
+#include "cmd/get/bulk.h"
+
+#include "pkg/file/file.h"
+#include "platform/json/writer.h"
+#include "platform/output/form.h"
+
+namespace orvex::cmd::get {
+
+Result<std::vector<std::string>> ReadList(const pkg::config::Context& ctx, std::string_view path,
+                                          std::string_view failMessage) {
+  auto read = pkg::file::ReadLineFromFile(ctx, path);
+  if (read.error) {
+    pkg::config::LoggerFrom(ctx)->Error(failMessage, *read.error);
+    return *read.error;
+  }
+  return std::move(read.lines);
+}
+
+Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
+                  std::string_view path, const PerLineQuery& query) {
+  auto lines = ReadList(ctx, path, query.failMessage);
+  if (!lines.ok()) return lines.error();
+  bool json = platform::output::PrintsJson(cfg.OutputFormat);
+  std::vector<platform::json::Value> gathered;
+  for (const auto& line : *lines) {
+    auto answer = query.request(line);
+    if (!answer.ok()) return answer.error();
+    if (json) {
+      gathered.push_back(std::move(*answer));
+    } else if (auto failed = query.printPretty(*answer, line)) {
+      return failed;
+    }
+  }
+  if (!json) return std::nullopt;
+  return platform::json::PrintIndentedWith([&](platform::json::Encoder& e) {
+    e.BeginList();
+    for (const auto& answer : gathered) e.Write(answer);
+    e.EndList();
+  });
+}
+
+}  // namespace orvex::cmd::get

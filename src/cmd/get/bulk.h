@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pkg/config/context.h"
+#include "platform/errors/error.h"
+#include "platform/json/value.h"
+
+namespace orvex::cmd::get {
+
+// Reads a bulk form's list file. On failure logs `failMessage` at error level with the error
+// attached, drops whatever was read, and returns the error unchanged.
+Result<std::vector<std::string>> ReadList(const pkg::config::Context& ctx, std::string_view path,
+                                          std::string_view failMessage);
+
+// The per-line bulk shape: one request per line in file order, stopping at the first failure.
+// The pretty form prints each answer as it arrives; the JSON form gathers the answers (null
+// where absent) and prints them at the end as one indented array.
+struct PerLineQuery {
+  std::string_view failMessage;  // logged when the list file cannot be read
+  std::function<Result<platform::json::Value>(const std::string& line)> request;
+  std::function<Status(const platform::json::Value& answer, const std::string& line)> printPretty;
+};
+Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
+                  std::string_view path, const PerLineQuery& query);
+
+}  // namespace orvex::cmd::get

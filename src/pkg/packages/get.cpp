@@ -1,0 +1,51 @@
+#include "pkg/packages/get.h"
+
+#include "pkg/api/api.h"
+#include "platform/text/unicode.h"
+
+namespace orvex::pkg::packages {
+
+Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& packageText) {
+  auto log = config::LoggerFrom(ctx);
+  size_t colon = packageText.find(':');
+  if (colon == std::string::npos) {
+    return Error("package format should be 'system:name', got: " + packageText);
+  }
+  // The name keeps any further colons and is sent as it is, slashes included.
+  std::string path = "/package/" + platform::text::ToUpper(packageText.substr(0, colon)) + "/" +
+                     packageText.substr(colon + 1);
+
+  Lookup lookup;
+  auto answer = api::Send(ctx, "GET", path, api::Holder::Object);
+  if (!answer.ok()) {
+    log->Debug("failed to get package: " + packageText, answer.error());
+    lookup.failure = Error::Wrap("failed to get package", answer.error());
+    return lookup;
+  }
+  if (auto refused = api::ErrorAnswer(*answer)) {
+    log->Debug(refused->message());
+    lookup.failure = refused;
+    return lookup;
+  }
+  lookup.answer = std::move(answer->value);
+  return lookup;
+}
+
+BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::string>& packages) {
+  auto log = config::LoggerFrom(ctx);
+  BulkResult result;
+  for (const auto& text : packages) {
+    auto lookup = GetSinglePackage(ctx, text);
+    if (!lookup.ok()) {
+      log->Debug("failed to get package " + text + "\n", lookup.error());
+      result.notFound.push_back(text);
+    } else if (lookup->answer.is_object()) {
+      result.found.push_back(std::move(lookup->answer));
+    } else {
+      result.notFound.push_back(text);
+    }
+  }
+  return result;
+}
+
+}  // namespace orvex::pkg::packages

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pkg/config/config.h"
+#include "platform/errors/error.h"
+#include "platform/json/value.h"
+
+namespace orvex::pkg::packages {
+
+// The keys read from each geocoded location record, in column order.
+inline constexpr std::array<const char*, 9> geoLocationFields = {
+    "OrganizationName", "OrganizationDomain", "OrganizationGitHubRepo",
+    "CountryName",      "ISO3166Alpha2",      "ISO3166Alpha3",
+    "Reason",           "Timestamp",          "TimezoneOffset",
+};
+
+// The keys read from each repository history record, in column order.
+inline constexpr std::array<const char*, 23> repoHistoryFields = {
+    "ID",           "Owner",           "Name",       "URL",
+    "Description",  "PrimaryLanguage", "LicenseSPDX", "Timestamp",
+    "CreatedAt",    "PushedAt",        "UpdatedAt",  "StargazersCount",
+    "ForkCount",    "DefaultBranch",   "IsArchived", "IsDisabled",
+    "IsFork",       "IsPrivate",       "IsSecurityPolicyEnabled",
+    "MirrorURL",    "IsEmpty",         "IsMirror",   "Parent",
+};
+
+// Prints the packages found (answers, possibly null in the single form) and the package texts
+// that found nothing, as JSON or as tables.
+Status OutputResults(const config::OrvexConfig& cfg, const std::vector<platform::json::Value>& found,
+                     const std::vector<std::string>& notFound);
+
+}  // namespace orvex::pkg::packages

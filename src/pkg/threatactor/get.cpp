@@ -1,0 +1,39 @@
+#include "pkg/threatactor/get.h"
+
+#include "pkg/api/api.h"
+#include "platform/text/unicode.h"
+
+namespace orvex::pkg::threatactor {
+namespace {
+
+Result<platform::json::Value> SearchTrimmed(const config::Context& ctx, std::string_view text,
+                                            const char* emptyMessage) {
+  std::string_view trimmed = platform::text::TrimSpace(text);
+  if (trimmed.empty()) return Error(emptyMessage);
+  return doSearch(ctx, std::string(trimmed));
+}
+
+}  // namespace
+
+Result<platform::json::Value> GetByGitHubUsername(const config::Context& ctx,
+                                                  std::string_view username) {
+  return SearchTrimmed(ctx, username, "github username cannot be empty");
+}
+
+Result<platform::json::Value> GetByEmail(const config::Context& ctx, std::string_view email) {
+  return SearchTrimmed(ctx, email, "email cannot be empty");
+}
+
+Result<platform::json::Value> doSearch(const config::Context& ctx, const std::string& query) {
+  auto answer = api::Send(ctx, "GET", "/user/search", api::Holder::Any, {{"query", query}});
+  if (!answer.ok()) return Error::Wrap("failed to search users", answer.error());
+  if (answer->status > 399) {
+    std::string method = answer->method.empty() ? "GET" : answer->method;
+    std::string url = answer->url.empty() ? "<unknown>" : answer->url;
+    return Error("API error: " + method + " " + url + " -> " +
+                 std::string(platform::text::TrimSpace(answer->body)));
+  }
+  return std::move(answer->value);
+}
+
+}  // namespace orvex::pkg::threatactor

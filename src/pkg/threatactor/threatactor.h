@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pkg/config/context.h"
+#include "platform/errors/error.h"
+#include "platform/json/value.h"
+
+namespace orvex::pkg::threatactor {
+
+// Prints a search answer as one table whose columns are the member names found in it.
+// `query` is the search text as typed, shown in the heading. Never fails.
+Status OutputPretty(const config::Context& ctx, const platform::json::Value& results,
+                    const std::string& query);
+
+// The rows of an answer: an object is one row; a list gives its objects, skips its nulls and
+// wraps any other element as {"value": element}; any other answer is {"value": answer}.
+std::vector<platform::json::Value::Object> normalizeToRows(const platform::json::Value& results);
+
+// Every member name of any row, once, in ascending byte order.
+std::vector<std::string> unionKeys(const std::vector<platform::json::Value::Object>& rows);
+
+// The text of one cell; a missing member is passed as nullptr.
+std::string formatCell(const platform::json::Value* value);
+
+}  // namespace orvex::pkg::threatactor
