@@ -11,15 +11,20 @@ Value SampleAnswer(size_t records) {
   Value::List list;
   list.reserve(records);
   for (size_t i = 0; i < records; ++i) {
-    list.push_back(Value(Value::Object{
-        {"ID", static_cast<int64_t>(52589524 + i)},
-        {"Name", "release v1." + std::to_string(i)},
-        {"Description", "Fixes <html> & \"quotes\"\nSecond line \xc3\xa9\xe4\xb8\xad with\ttab"},
-        {"Score", 7.25 + static_cast<double>(i % 10) / 3},
-        {"IsDraft", i % 2 == 0},
-        {"Parent", Value()},
-        {"Tags", Value::List{"a", "b", static_cast<int64_t>(i)}},
-    }));
+    Value::Object o;
+    o["ID"] = Value(static_cast<int64_t>(52589524 + i));
+    o["Name"] = Value("release v1." + std::to_string(i));
+    o["Description"] =
+        Value("Fixes <html> & \"quotes\"\nSecond line \xc3\xa9\xe4\xb8\xad with\ttab");
+    o["Score"] = Value(7.25 + static_cast<double>(i % 10) / 3);
+    o["IsDraft"] = Value(i % 2 == 0);
+    o["Parent"] = Value();
+    Value::List tags;
+    tags.emplace_back("a");
+    tags.emplace_back("b");
+    tags.emplace_back(static_cast<int64_t>(i));
+    o["Tags"] = Value(std::move(tags));
+    list.emplace_back(std::move(o));
   }
   return Value(std::move(list));
 }

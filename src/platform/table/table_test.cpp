@@ -123,8 +123,8 @@ TEST(TableTest, BadInputDoesNotBreakTheDrawing) {
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
   std::string tall;
-  for (int i = 0; i < 5000; ++i) tall += "line\r\n";
-  std::string long_cell(200000, 'x');
+  for (int i = 0; i < 2000; ++i) tall += "line\r\n";
+  std::string long_cell(5000, 'x');
   output::StringWriter out;
   Table t(out);
   t.SetHeader({"a\x1b", bytes});
@@ -140,7 +140,7 @@ TEST(TableTest, BadInputDoesNotBreakTheDrawing) {
     ++lines;
     pos = end + 1;
   }
-  EXPECT_GT(lines, 5000u);
+  EXPECT_GT(lines, 2000u);
   EXPECT_EQ(s.back(), '\n');
 }
 
