@@ -1,0 +1,327 @@
+// Drives the service client against the local stub service and a loopback forward proxy.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pkg/api/client.h"
+#include "pkg/api/send.h"
+#include "platform/json/parse.h"
+
+extern char** environ;
+
+namespace orvex::pkg::api {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = platform::json;
+
+constexpr const char* kToken = "s3cr3t-t0ken-value";
+
+fs::path TempDir() {
+  char tmpl[] = "/tmp/orvex-api-test-XXXXXX";
+  return fs::path(mkdtemp(tmpl));
+}
+
+// A tool from tools/stub running as a child process until the object goes away.
+class Tool {
+ public:
+  Tool(const std::string& script, std::vector<std::string> args) {
+    std::vector<std::string> argv = {"python3",
+                                     std::string(ORVEX_SOURCE_DIR) + "/tools/stub/" + script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawnp(&pid_, "python3", &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(fds[0]);
+    if (line.rfind("READY ", 0) == 0) url_ = line.substr(6);
+  }
+  ~Tool() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& url() const { return url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+struct Stub {
+  fs::path dir = TempDir();
+  std::unique_ptr<Tool> tool;
+  Stub(const std::string& routes, const std::string& host = "127.0.0.1") {
+    std::ofstream(dir / "routes.json") << routes;
+    tool = std::make_unique<Tool>(
+        "stub.py",
+        std::vector<std::string>{"serve", "--routes", (dir / "routes.json").string(), "--host",
+                                 host, "--record", (dir / "requests.jsonl").string()});
+  }
+  ~Stub() {
+    tool.reset();
+    fs::remove_all(dir);
+  }
+  std::string url() const { return tool->url(); }
+  std::vector<json::Value> Requests() const {
+    std::ifstream in(dir / "requests.jsonl");
+    std::vector<json::Value> out;
+    for (std::string line; std::getline(in, line);) out.push_back(*json::Parse(line));
+    return out;
+  }
+};
+
+std::string HeaderOf(const json::Value& request, const std::string& name) {
+  for (const auto& pair : request.find("headers")->as_list()) {
+    if (strcasecmp(pair.as_list()[0].as_string().c_str(), name.c_str()) == 0) {
+      return pair.as_list()[1].as_string();
+    }
+  }
+  return "<absent>";
+}
+
+// Installs a client for `base` as the process-wide one.
+std::string* UseClient(const std::string& base, bool debug = false,
+                       platform::http::ProxyEnvironment proxies = {}) {
+  static std::string trace;
+  trace.clear();
+  api = std::make_shared<Client>(
+      Client::Settings{base, UserAgent(), kToken, debug},
+      std::make_unique<platform::http::Client>(platform::http::Client::Options{proxies}),
+      [](std::string_view text) { trace += text; });
+  return &trace;
+}
+
+const config::Context kCtx;
+
+TEST(ApiAgainstStub, SendsTheIdentifyingHeadersAndDecodesJson) {
+  Stub stub(R"({"routes": [{"path": "/api/x", "json": {"b": 1, "a": [true]}}]})");
+  UseClient(stub.url() + "/api");
+  auto answer = Send(kCtx, "GET", "x", Holder::Object);
+  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  EXPECT_EQ(answer->status, 200);
+  ASSERT_TRUE(answer->hasValue);
+  EXPECT_EQ(answer->value,
+            json::Value(json::Value::Object{{"a", json::Value::List{true}}, {"b", 1}}));
+  auto seen = stub.Requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(HeaderOf(seen[0], "User-Agent"), UserAgent());
+  EXPECT_EQ(HeaderOf(seen[0], "Authorization"), std::string("Bearer ") + kToken);
+  EXPECT_EQ(HeaderOf(seen[0], "Accept-Encoding"), "gzip, deflate");
+  EXPECT_EQ(HeaderOf(seen[0], "Accept"), "<absent>");
+}
+
+TEST(ApiAgainstStub, DecodesCompressedBodiesAndRefusesOthers) {
+  struct Case {
+    std::string route;
+    std::string wantError;  // "" for success with {"k": "v"}
+  } cases[] = {
+      {R"({"path": "/x", "json": {"k": "v"}, "encoding": "gzip"})", ""},
+      {R"({"path": "/x", "json": {"k": "v"}, "encoding": "deflate"})", ""},
+      {R"({"path": "/x", "json": {"k": "v"}, "encoding": "br"})", "content decoder not found"},
+      {R"({"path": "/x", "json": {"k": "v"}, "encoding": "gzip", "truncate_compressed": true})",
+       "gzip: unexpected end of compressed data"},
+  };
+  for (const auto& c : cases) {
+    Stub stub(R"({"routes": [)" + c.route + "]}");
+    UseClient(stub.url());
+    auto answer = Send(kCtx, "GET", "/x", Holder::Object);
+    if (c.wantError.empty()) {
+      ASSERT_TRUE(answer.ok()) << c.route << ": " << answer.error().message();
+      EXPECT_EQ(answer->value, json::Value(json::Value::Object{{"k", "v"}})) << c.route;
+    } else {
+      ASSERT_FALSE(answer.ok()) << c.route;
+      EXPECT_EQ(answer.error().message().rfind("Get \"" + stub.url() + "/x\": ", 0), 0u)
+          << answer.error().message();
+      EXPECT_NE(answer.error().message().find(c.wantError), std::string::npos)
+          << answer.error().message();
+    }
+  }
+}
+
+TEST(ApiAgainstStub, JudgesAnswersByStatusTypeAndShape) {
+  std::string big(300000, 'x');
+  Stub stub(R"({"routes": [
+    {"path": "/bad", "body": "{\"a\":", "headers": [["Content-Type", "application/json"]]},
+    {"path": "/list", "json": [1, 2]},
+    {"path": "/null", "json": null},
+    {"path": "/empty", "body": "", "headers": [["Content-Type", "application/json"]]},
+    {"path": "/text", "body": "[not json", "headers": [["Content-Type", "text/plain"]]},
+    {"path": "/gone", "status": 503, "body": "  )" +
+            big + R"( \n"},
+    {"path": "/redirected", "status": 304, "body": ""}
+  ]})");
+  UseClient(stub.url());
+  auto bad = Send(kCtx, "GET", "/bad", Holder::Any);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message().rfind("invalid JSON: ", 0), 0u) << bad.error().message();
+  auto list = Send(kCtx, "GET", "/list", Holder::Object);
+  ASSERT_FALSE(list.ok());
+  EXPECT_EQ(list.error().message(), "cannot decode a list where an object was expected");
+  auto wrongItems = Send(kCtx, "GET", "/list", Holder::ObjectList);
+  EXPECT_FALSE(wrongItems.ok());
+  for (const char* path : {"/null", "/empty", "/text", "/redirected"}) {
+    auto a = Send(kCtx, "GET", path, Holder::ObjectList);
+    ASSERT_TRUE(a.ok()) << path << ": " << a.error().message();
+    EXPECT_FALSE(a->hasValue) << path;
+    EXPECT_FALSE(ErrorAnswer(*a)) << path;
+  }
+  auto gone = Send(kCtx, "GET", "/gone", Holder::Object);
+  ASSERT_TRUE(gone.ok());
+  ASSERT_TRUE(ErrorAnswer(*gone));
+  EXPECT_EQ(ErrorAnswer(*gone)->message(), "API error: " + big);
+}
+
+TEST(ApiAgainstStub, KeepsCookiesForLaterRequests) {
+  Stub stub(R"({"routes": [
+    {"path": "/login", "body": "ok", "headers": [["Set-Cookie", "s=1; Path=/"], ["Set-Cookie", "t=2; Path=/"]]},
+    {"path": "/me", "require_cookie": "t=2", "body": "fine"}
+  ]})");
+  UseClient(stub.url());
+  ASSERT_TRUE(Send(kCtx, "GET", "/login", Holder::Any).ok());
+  auto me = Send(kCtx, "GET", "/me", Holder::Any);
+  ASSERT_TRUE(me.ok());
+  EXPECT_EQ(me->status, 200) << me->body;
+}
+
+TEST(ApiAgainstStub, ReusesOneConnection) {
+  Stub stub(R"({"routes": [{"path_prefix": "/n", "json": {}}]})");
+  UseClient(stub.url());
+  for (int i = 0; i < 50; ++i)
+    ASSERT_TRUE(Send(kCtx, "GET", "/n" + std::to_string(i), Holder::Object).ok());
+  auto seen = stub.Requests();
+  ASSERT_EQ(seen.size(), 50u);
+  for (const auto& r : seen) EXPECT_EQ(r.find("connection")->as_number(), 1);
+}
+
+TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameHostAfterARedirect) {
+  Stub other(R"({"routes": [{"path": "/there", "json": {}}]})", "127.0.0.2");
+  Stub same(R"({"routes": [{"path": "/there", "json": {}}]})");
+  ASSERT_FALSE(other.url().empty());
+  Stub start(R"({"routes": [
+    {"path": "/other", "redirect": ")" +
+             other.url() + R"(/there"},
+    {"path": "/same", "status": 307, "redirect": ")" +
+             same.url() + R"(/there"},
+    {"path": "/post", "status": 303, "redirect": "/there"},
+    {"path": "/there", "json": {}}
+  ]})");
+  UseClient(start.url());
+  ASSERT_TRUE(Send(kCtx, "GET", "/other", Holder::Object).ok());
+  ASSERT_TRUE(Send(kCtx, "GET", "/same", Holder::Object).ok());
+  std::string body = R"({"p":1})";
+  ASSERT_TRUE(Send(kCtx, "POST", "/post", Holder::Object, {}, &body).ok());
+  ASSERT_EQ(other.Requests().size(), 1u);
+  EXPECT_EQ(HeaderOf(other.Requests()[0], "Authorization"), "<absent>");
+  EXPECT_EQ(HeaderOf(other.Requests()[0], "User-Agent"), UserAgent());
+  ASSERT_EQ(same.Requests().size(), 1u);
+  EXPECT_EQ(HeaderOf(same.Requests()[0], "Authorization"), std::string("Bearer ") + kToken);
+  auto seen = start.Requests();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[3].find("method")->as_string(), "GET");  // 303 turns the POST into a GET
+  EXPECT_EQ(seen[3].find("body")->as_string(), "");
+}
+
+TEST(ApiAgainstStub, FailsWithoutAnAnswer) {
+  Stub stub(R"({"routes": [
+    {"path": "/loop", "redirect": "/loop"},
+    {"path": "/cut", "body": ")" +
+            std::string(5000, 'y') + R"(", "cut_after": 100},
+    {"path": "/close", "close": true}
+  ]})");
+  UseClient(stub.url());
+  struct Case {
+    std::string path, wantCause;
+  } cases[] = {
+      {"/loop", "stopped after 10 redirects"},
+      {"/cut", "the connection closed before the whole answer arrived"},
+      {"/close", "the server closed the connection without answering"},
+  };
+  for (const auto& c : cases) {
+    auto a = Send(kCtx, "GET", c.path, Holder::Any);
+    ASSERT_FALSE(a.ok()) << c.path;
+    EXPECT_EQ(a.error().message().rfind("Get \"" + stub.url() + c.path + "\": " + c.wantCause, 0),
+              0u)
+        << a.error().message();
+  }
+  UseClient("http://127.0.0.1:1/api");
+  auto refused = Send(kCtx, "GET", "/x", Holder::Any);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message().rfind(
+                "Get \"http://127.0.0.1:1/api/x\": connection refused or unreachable", 0),
+            0u)
+      << refused.error().message();
+  auto malformed = Send(kCtx, "GET", "/a%", Holder::Any);
+  ASSERT_FALSE(malformed.ok());
+  EXPECT_EQ(malformed.error().message(), "parse \"/a%\": invalid URL escape \"%\"");
+}
+
+TEST(ApiAgainstStub, GoesThroughTheProxyFromTheEnvironment) {
+  Stub stub(R"({"routes": [{"path": "/api/x?q=1", "json": {"via": "proxy"}}]})");
+  fs::path dir = TempDir();
+  std::string address = stub.url().substr(std::string("http://").size());
+  Tool proxy("proxy.py",
+             {"--map", "orvex.test=" + address, "--record", (dir / "p.jsonl").string()});
+  auto env =
+      platform::http::ProxyEnvironment::FromEnvironment([&](const char* name) -> const char* {
+        return std::string(name) == "http_proxy" ? proxy.url().c_str() : nullptr;
+      });
+  UseClient("http://orvex.test/api", false, env);
+  auto a = Send(kCtx, "GET", "/x", Holder::Object, {{"q", "1"}});
+  ASSERT_TRUE(a.ok()) << a.error().message();
+  EXPECT_EQ(a->value.find("via")->as_string(), "proxy");
+  std::ifstream in(dir / "p.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  auto rec = *json::Parse(line);
+  EXPECT_EQ(rec.find("target")->as_string(), "http://orvex.test/api/x?q=1");
+  fs::remove_all(dir);
+}
+
+TEST(ApiAgainstStub, TracesExchangesWithSecretsMasked) {
+  Stub stub(R"({"routes": [{"path": "/x", "json": {"z": 1.50, "a": {"echo": ")" +
+            std::string(kToken) + R"("}}, "headers": [["X-Auth-Token", "abc"]]}]})");
+  std::string* trace = UseClient(stub.url(), true);
+  std::string body = R"({"b":[1,2]})";
+  ASSERT_TRUE(Send(kCtx, "POST", "/x", Holder::Object, {}, &body).ok());
+  EXPECT_EQ(trace->find(kToken), std::string::npos) << *trace;
+  EXPECT_NE(trace->find("\tAuthorization: ********************\n"), std::string::npos) << *trace;
+  EXPECT_NE(trace->find("\tX-Auth-Token: ********************\n"), std::string::npos) << *trace;
+  EXPECT_NE(trace->find("POST  /x  HTTP/1.1\nHOST   : " + stub.url().substr(7) + "\n"),
+            std::string::npos)
+      << *trace;
+  EXPECT_NE(trace->find("BODY   :\n{\n   \"b\": [\n      1,\n      2\n   ]\n}\n"),
+            std::string::npos)
+      << *trace;
+  EXPECT_NE(trace->find("STATUS       : 200 OK\nPROTO        : HTTP/1.1\n"), std::string::npos)
+      << *trace;
+  std::string quiet;
+  UseClient(stub.url(), false);
+  ASSERT_TRUE(Send(kCtx, "GET", "/x", Holder::Object).ok());
+  EXPECT_EQ(*UseClient(stub.url(), false), "");
+}
+
+}  // namespace
+}  // namespace orvex::pkg::api

@@ -1,0 +1,89 @@
+#include "pkg/api/client.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "pkg/api/trace.h"
+#include "pkg/build/build.h"
+
+namespace orvex::pkg::api {
+namespace {
+
+namespace http = platform::http;
+
+const std::string kMask(20, '*');
+
+void ToStderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// The token must not leak through a server that echoes it back.
+void Scrub(std::string& text, const std::string& token) {
+  if (token.empty()) return;
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
+    text.replace(at, token.size(), kMask);
+    at += kMask.size();
+  }
+}
+
+}  // namespace
+
+Client::Client(Settings settings, std::unique_ptr<http::Client> transport, TraceSink sink)
+    : settings_(std::move(settings)), transport_(std::move(transport)), sink_(std::move(sink)) {
+  if (!sink_) sink_ = ToStderr;
+}
+
+Result<http::Response> Client::Execute(std::string_view method, std::string_view path,
+                                       const Query& query, std::optional<std::string> body,
+                                       http::Headers headers) {
+  Result<std::string> url = FormUrl(settings_.baseUrl, path, query);
+  if (!url.ok()) return url.error();
+  http::Request request;
+  request.method = std::string(method);
+  request.url = std::move(url).value();
+  request.body = std::move(body);
+  request.headers = std::move(headers);
+  if (!http::FindHeader(request.headers, "User-Agent")) {
+    request.headers.push_back({"User-Agent", settings_.userAgent});
+  }
+  if (!http::FindHeader(request.headers, "Authorization")) {
+    request.headers.push_back({"Authorization", "Bearer " + settings_.token});
+  }
+  Result<http::Response> response = transport_->Do(request);
+  if (response.ok() && settings_.debug) Trace(*response);
+  return response;
+}
+
+void Client::Trace(const http::Response& response) {
+  std::vector<std::string> problems;
+  auto now = std::chrono::system_clock::now();
+  std::string entry = FormatTrace(response, now, &problems);
+  for (const auto& p : problems) {
+    std::string line = TraceTime(now) + " " + std::string(kTraceTag) + " ERROR " + p + "\n";
+    Scrub(line, settings_.token);
+    sink_(line);
+  }
+  Scrub(entry, settings_.token);
+  sink_(entry);
+}
+
+std::string UserAgent() {
+  build::AppInfo app = build::App();
+  return app.Name + "/" + app.Version + " (" + app.BuildDate + "/" + app.GitCommit + ")";
+}
+
+std::shared_ptr<Client> New(const config::Context& ctx, const config::OrvexConfig& cfg) {
+  config::LoggerFrom(ctx);  // aborts when the logger is missing
+  std::string base = cfg.OrvexUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  auto transport = std::make_unique<http::Client>(
+      http::Client::Options{http::ProxyEnvironment::FromEnvironment()});
+  api = std::make_shared<Client>(
+      Client::Settings{base, UserAgent(), cfg.ApiToken, cfg.VerboseLevel > 2},
+      std::move(transport));
+  return api;
+}
+
+}  // namespace orvex::pkg::api

@@ -1,0 +1,86 @@
+#include "pkg/api/send.h"
+
+#include "pkg/api/client.h"
+#include "platform/json/parse.h"
+#include "platform/text/unicode.h"
+
+namespace orvex::pkg::api {
+namespace {
+
+namespace http = platform::http;
+namespace json = platform::json;
+
+std::string KindName(const json::Value& v) {
+  switch (v.kind()) {
+    case json::Value::Kind::Null:
+      return "null";
+    case json::Value::Kind::Bool:
+      return "a boolean";
+    case json::Value::Kind::Number:
+      return "a number";
+    case json::Value::Kind::String:
+      return "a string";
+    case json::Value::Kind::List:
+      return "a list";
+    case json::Value::Kind::Object:
+      return "an object";
+  }
+  return "a value";
+}
+
+Status CheckShape(const json::Value& v, Holder holder) {
+  if (holder == Holder::Any || v.is_null()) return std::nullopt;
+  if (holder == Holder::Object) {
+    if (v.is_object()) return std::nullopt;
+    return Error("cannot decode " + KindName(v) + " where an object was expected");
+  }
+  if (!v.is_list())
+    return Error("cannot decode " + KindName(v) + " where a list of objects was expected");
+  for (const auto& item : v.as_list()) {
+    if (!item.is_object() && !item.is_null()) {
+      return Error("cannot decode " + KindName(item) + " as an element of a list of objects");
+    }
+  }
+  return std::nullopt;
+}
+
+bool NamesJson(const http::Headers& headers) {
+  const std::string* type = http::FindHeader(headers, "Content-Type");
+  return type != nullptr && type->find("json") != std::string::npos;
+}
+
+}  // namespace
+
+Result<Answer> Send(const config::Context&, std::string_view method, std::string_view path,
+                    Holder holder, const Query& query, const std::string* jsonBody) {
+  if (!api) return Error("the service client is not set up");
+  http::Headers headers;
+  std::optional<std::string> body;
+  if (jsonBody != nullptr) {
+    headers.push_back({"Content-Type", "application/json"});
+    body = *jsonBody;
+  }
+  Result<http::Response> response = api->Execute(method, path, query, body, std::move(headers));
+  if (!response.ok()) return response.error();
+  Answer answer;
+  answer.status = response->status;
+  answer.method = std::string(method);
+  answer.url = response->request.url;
+  answer.body = std::move(response->body);
+  if (answer.status >= 200 && answer.status <= 299 && NamesJson(response->headers) &&
+      !answer.body.empty()) {
+    Result<json::Value> value = json::Parse(answer.body);
+    if (!value.ok()) return value.error();
+    if (Status bad = CheckShape(*value, holder)) return *bad;
+    answer.hasValue = !value->is_null();
+    answer.value = std::move(value).value();
+  }
+  return answer;
+}
+
+Status ErrorAnswer(const Answer& answer) {
+  if (answer.status <= 399) return std::nullopt;
+  return Error("API error: " + std::string(platform::text::TrimSpace(answer.body)));
+}
+
+}  // namespace orvex::pkg::api

@@ -1,0 +1,83 @@
+#include "platform/format/cell_text.h"
+
+#include <time.h>
+
+#include "platform/format/number_text.h"
+#include "platform/format/value_text.h"
+
+namespace orvex::platform::format {
+namespace {
+
+std::string OffsetText(int32_t offset) {
+  std::string s(1, offset < 0 ? '-' : '+');
+  if (offset < 0) offset = -offset;
+  time::AppendPadded(s, offset / 3600, 2);
+  time::AppendPadded(s, offset / 60 % 60, 2);
+  return s;
+}
+
+std::string ZoneName(const time::Time& t) {
+  const int32_t offset = t.offset_seconds();
+  if (offset == 0) return "UTC";
+  ::tzset();
+  time_t instant = static_cast<time_t>(t.unix_seconds());
+  struct tm local {};
+  if (::localtime_r(&instant, &local) != nullptr && local.tm_gmtoff == offset &&
+      local.tm_zone != nullptr) {
+    return local.tm_zone;
+  }
+  return OffsetText(offset);
+}
+
+}  // namespace
+
+bool Cell::IsNumber() const {
+  switch (v_.index()) {
+    case 1:
+    case 2:
+    case 3:
+      return true;
+    case 6:
+      return std::get<json::Value>(v_).is_number();
+    default:
+      return false;
+  }
+}
+
+std::string TimeText(const time::Time& t) {
+  time::Time::Civil c = t.ToCivil();
+  std::string s;
+  s.reserve(40);
+  time::AppendPadded(s, c.year, 4);
+  s.push_back('-');
+  time::AppendPadded(s, c.month, 2);
+  s.push_back('-');
+  time::AppendPadded(s, c.day, 2);
+  s.push_back(' ');
+  time::AppendPadded(s, c.hour, 2);
+  s.push_back(':');
+  time::AppendPadded(s, c.minute, 2);
+  s.push_back(':');
+  time::AppendPadded(s, c.second, 2);
+  s.append(time::FractionText(t.nanos()));
+  s.push_back(' ');
+  s.append(OffsetText(t.offset_seconds()));
+  s.push_back(' ');
+  s.append(ZoneName(t));
+  return s;
+}
+
+std::string CellText(const Cell& cell) {
+  struct Visitor {
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(int64_t n) const { return D(n); }
+    std::string operator()(uint64_t n) const { return D(n); }
+    std::string operator()(double d) const { return NumberV(d); }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(const time::Time& t) const { return TimeText(t); }
+    std::string operator()(const json::Value& v) const { return V(v); }
+  };
+  return std::visit(Visitor{}, cell.holder());
+}
+
+}  // namespace orvex::platform::format

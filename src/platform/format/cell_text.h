@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "platform/json/value.h"
+#include "platform/time/time.h"
+
+namespace orvex::platform::format {
+
+// One table cell: text, a whole number, a floating-point number, a boolean, a time value or
+// any other value.
+class Cell {
+ public:
+  using Holder =
+      std::variant<std::string, int64_t, uint64_t, double, bool, time::Time, json::Value>;
+
+  Cell() : v_(std::string()) {}
+  Cell(std::string s) : v_(std::move(s)) {}  // NOLINT: implicit by design
+  Cell(std::string_view s) : v_(std::string(s)) {}
+  Cell(const char* s) : v_(std::string(s)) {}
+  Cell(int n) : v_(int64_t{n}) {}
+  Cell(unsigned n) : v_(uint64_t{n}) {}
+  Cell(long n) : v_(int64_t{n}) {}
+  Cell(long long n) : v_(int64_t{n}) {}
+  Cell(unsigned long n) : v_(uint64_t{n}) {}
+  Cell(unsigned long long n) : v_(uint64_t{n}) {}
+  Cell(double d) : v_(d) {}
+  Cell(bool b) : v_(b) {}
+  Cell(time::Time t) : v_(t) {}
+  Cell(json::Value v) : v_(std::move(v)) {}
+
+  const Holder& holder() const { return v_; }
+
+  // Whole and floating-point numbers, a generic value holding a number included.
+  bool IsNumber() const;
+
+ private:
+  Holder v_;
+};
+
+// The text of a cell: texts unchanged, whole numbers in decimal, doubles and generic values by
+// "%v", booleans as true/false, time values by TimeText.
+std::string CellText(const Cell& cell);
+
+// A time value as 2025-01-31 14:05:09.5 +0200 EET: the fraction only when not zero, the
+// offset, then the zone's name: UTC for a zero offset, the local zone's abbreviation when the
+// local zone has that offset at that instant, otherwise the offset again.
+std::string TimeText(const time::Time& t);
+
+}  // namespace orvex::platform::format

@@ -1,0 +1,125 @@
+#include "platform/format/value_text.h"
+
+#include "platform/format/number_text.h"
+
+namespace orvex::platform::format {
+namespace {
+
+using json::Value;
+
+void AppendBadF(std::string& out, const Value& v, bool nested);
+
+void AppendF(std::string& out, const Value& v, int decimals, bool nested) {
+  switch (v.kind()) {
+    case Value::Kind::Number:
+      AppendFixed(out, v.as_number(), decimals);
+      return;
+    case Value::Kind::List: {
+      out.push_back('[');
+      bool first = true;
+      for (const Value& e : v.as_list()) {
+        if (!first) out.push_back(' ');
+        first = false;
+        AppendF(out, e, decimals, true);
+      }
+      out.push_back(']');
+      return;
+    }
+    case Value::Kind::Object: {
+      out.append("map[");
+      bool first = true;
+      for (const auto& [k, e] : v.as_object()) {
+        if (!first) out.push_back(' ');
+        first = false;
+        AppendF(out, Value(k), decimals, true);
+        out.push_back(':');
+        AppendF(out, e, decimals, true);
+      }
+      out.push_back(']');
+      return;
+    }
+    default:
+      AppendBadF(out, v, nested);
+  }
+}
+
+// A value that the verb f does not apply to: %!f(<type>=<value>).
+void AppendBadF(std::string& out, const Value& v, bool nested) {
+  if (v.is_null()) {
+    out.append(nested ? "<nil>" : "%!f(<nil>)");
+    return;
+  }
+  out.append("%!f(");
+  if (v.is_string()) {
+    out.append("string=");
+    out.append(v.as_string());
+  } else {
+    out.append("bool=");
+    out.append(v.as_bool() ? "true" : "false");
+  }
+  out.push_back(')');
+}
+
+}  // namespace
+
+void AppendV(std::string& out, const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null:
+      out.append("<nil>");
+      return;
+    case Value::Kind::Bool:
+      out.append(v.as_bool() ? "true" : "false");
+      return;
+    case Value::Kind::Number:
+      AppendNumberV(out, v.as_number());
+      return;
+    case Value::Kind::String:
+      out.append(v.as_string());
+      return;
+    case Value::Kind::List: {
+      out.push_back('[');
+      bool first = true;
+      for (const Value& e : v.as_list()) {
+        if (!first) out.push_back(' ');
+        first = false;
+        AppendV(out, e);
+      }
+      out.push_back(']');
+      return;
+    }
+    case Value::Kind::Object: {
+      out.append("map[");
+      bool first = true;
+      for (const auto& [k, e] : v.as_object()) {
+        if (!first) out.push_back(' ');
+        first = false;
+        out.append(k);
+        out.push_back(':');
+        AppendV(out, e);
+      }
+      out.push_back(']');
+      return;
+    }
+  }
+}
+
+std::string V(const Value& value) {
+  std::string s;
+  AppendV(s, value);
+  return s;
+}
+
+std::string F(const Value& value, int decimals) {
+  std::string s;
+  AppendF(s, value, decimals, false);
+  return s;
+}
+
+std::string D(int64_t n) {
+  return std::to_string(n);
+}
+std::string D(uint64_t n) {
+  return std::to_string(n);
+}
+
+}  // namespace orvex::platform::format

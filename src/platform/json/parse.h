@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/errors/error.h"
+#include "platform/json/value.h"
+
+namespace orvex::platform::json {
+
+// Decodes one JSON text into a generic value.
+// - Every number becomes a double; integers beyond 64 bits are rounded, never refused.
+// - Object members are held in byte order of their keys; of a repeated key the last one wins.
+// - Each byte that is not valid UTF-8 becomes U+FFFD instead of failing the text.
+// - Anything but exactly one JSON value (surrounded by optional white space) fails with
+//   "invalid JSON: <what is wrong>".
+Result<Value> Parse(std::string_view text);
+
+}  // namespace orvex::platform::json

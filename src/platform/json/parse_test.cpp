@@ -1,0 +1,144 @@
+#include "platform/json/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace orvex::platform::json {
+namespace {
+
+Value Obj(Value::Object o) {
+  return Value(std::move(o));
+}
+Value Arr(Value::List l) {
+  return Value(std::move(l));
+}
+
+TEST(Parse, DecodesEveryKindOfValue) {
+  struct Case {
+    std::string text;
+    Value want;
+  } cases[] = {
+      {"null", Value()},
+      {" true ", Value(true)},
+      {"false", Value(false)},
+      {"0", Value(0.0)},
+      {"-12.5e1", Value(-125.0)},
+      {"52589524", Value(52589524.0)},
+      {R"("a\"b\\c\n\u00e9\ud83d\ude00")", Value("a\"b\\c\n\u00e9\U0001F600")},
+      {"[]", Arr({})},
+      {"{}", Obj({})},
+      {R"([1, "x", null, [true]])", Arr({1, "x", Value(), Arr({true})})},
+      {R"({"b": 1, "a": {"c": []}})", Obj({{"a", Obj({{"c", Arr({})}})}, {"b", 1}})},
+      // A repeated key: the last one wins.
+      {R"({"k": 1, "k": 2})", Obj({{"k", 2}})},
+      {"\n\t[1]\r\n", Arr({1})},
+  };
+  for (const auto& c : cases) {
+    auto got = Parse(c.text);
+    ASSERT_TRUE(got.ok()) << c.text << ": " << got.error().message();
+    EXPECT_EQ(*got, c.want) << c.text;
+  }
+}
+
+TEST(Parse, TakesIntegersBeyondSixtyFourBitsAsDoubles) {
+  struct Case {
+    std::string text;
+    double want;
+  } cases[] = {
+      {"18446744073709551616", 18446744073709551616.0},
+      {"-9223372036854775809", -9223372036854775809.0},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"[18446744073709551617]", 18446744073709551617.0},
+  };
+  for (const auto& c : cases) {
+    auto got = Parse(c.text);
+    ASSERT_TRUE(got.ok()) << c.text << ": " << got.error().message();
+    const Value& v = got->is_list() ? got->as_list().at(0) : *got;
+    EXPECT_EQ(v.as_number(), c.want) << c.text;
+  }
+}
+
+TEST(Parse, ReplacesEachInvalidUtf8ByteWithTheReplacementCharacter) {
+  struct Case {
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"\"a\xff"
+       "b\"",
+       "a\uFFFD"
+       "b"},
+      {"\"\xc3\"", "\uFFFD"},                      // a truncated sequence
+      {"\"\xed\xa0\x80\"", "\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {"\"\xe2\x82\xac\xfe\"", "\u20AC\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    auto got = Parse(c.text);
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    EXPECT_EQ(got->as_string(), c.want);
+  }
+  auto key = Parse("{\"k\x80\": 1}");
+  ASSERT_TRUE(key.ok()) << key.error().message();
+  EXPECT_NE(key->find("k\uFFFD"), nullptr);
+}
+
+TEST(Parse, RefusesMalformedText) {
+  const char* cases[] = {
+      "",
+      "   ",
+      "{",
+      "[1,",
+      "[1 2]",
+      "[1,]",
+      "{\"a\" 1}",
+      "{\"a\":1,}",
+      "{a:1}",
+      "tru",
+      "nul",
+      "01",
+      "1.",
+      "-",
+      "\"abc",
+      "\"\\x\"",
+      "\"a\tb\"",
+      "[1] x",
+      "1 2",
+      "{} {}",
+      "'a'",
+      "1e400",
+      "\xff",
+      "]",
+      // Text around a number too large for 64 bits is checked just as strictly.
+      "[18446744073709551616, x]",
+      "[18446744073709551616] x",
+      "{\"a\":18446744073709551616,}",
+      "18446744073709551616 1",
+      "[18446744073709551616",
+      "{\"a\":18446744073709551616 \"b\":1}",
+  };
+  for (const char* text : cases) {
+    auto got = Parse(text);
+    ASSERT_FALSE(got.ok()) << "accepted: " << text;
+    EXPECT_EQ(got.error().message().rfind("invalid JSON: ", 0), 0u) << got.error().message();
+  }
+}
+
+TEST(Parse, NamesWhatIsWrong) {
+  EXPECT_EQ(Parse("").error().message(), "invalid JSON: unexpected end of input");
+  EXPECT_EQ(
+      Parse("[1 2]").error().message(),
+      "invalid JSON: malformed structure (a comma, colon, bracket or key is missing or out of "
+      "place)");
+  EXPECT_EQ(Parse("[1e400]").error().message(), "invalid JSON: invalid number");
+}
+
+TEST(Parse, HandlesDeepButBoundedNesting) {
+  std::string deep = std::string(500, '[') + std::string(500, ']');
+  EXPECT_TRUE(Parse(deep).ok());
+  std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_FALSE(Parse(tooDeep).ok());
+}
+
+}  // namespace
+}  // namespace orvex::platform::json

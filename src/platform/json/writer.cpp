@@ -1,0 +1,233 @@
+#include "platform/json/writer.h"
+
+#include <cmath>
+
+#include "platform/format/number_text.h"
+#include "platform/text/unicode.h"
+
+namespace orvex::platform::json {
+namespace {
+
+// Bytes that cannot be copied as they are: controls, the quote, the backslash, the HTML
+// signs, and every non-ASCII byte (checked for valid UTF-8 and line separators).
+struct SafeBytes {
+  bool safe[256];
+  constexpr SafeBytes() : safe() {
+    for (int c = 0; c < 256; ++c) {
+      safe[c] = c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+    }
+  }
+};
+constexpr SafeBytes kSafe;
+
+const char kHex[] = "0123456789abcdef";
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  out.push_back('"');
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    size_t start = i;
+    while (i < n && kSafe.safe[static_cast<unsigned char>(s[i])]) ++i;
+    out.append(s.data() + start, i - start);
+    if (i >= n) break;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"':
+          out.append("\\\"");
+          break;
+        case '\\':
+          out.append("\\\\");
+          break;
+        case '\b':
+          out.append("\\b");
+          break;
+        case '\f':
+          out.append("\\f");
+          break;
+        case '\n':
+          out.append("\\n");
+          break;
+        case '\r':
+          out.append("\\r");
+          break;
+        case '\t':
+          out.append("\\t");
+          break;
+        default: {
+          char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+          out.append(esc, 6);
+        }
+      }
+      ++i;
+      continue;
+    }
+    text::Rune r = text::DecodeRune(s, i);
+    if (r.code == text::kInvalidRune) {
+      out.append("\\ufffd");
+    } else if (r.code == 0x2028) {
+      out.append("\\u2028");
+    } else if (r.code == 0x2029) {
+      out.append("\\u2029");
+    } else {
+      out.append(s.data() + i, r.size);
+    }
+    i += r.size;
+  }
+  out.push_back('"');
+}
+
+void Encoder::NewLine() {
+  out_.push_back('\n');
+  out_.append(2 * has_items_.size(), ' ');
+}
+
+void Encoder::BeforeValue() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (has_items_.empty()) return;
+  if (has_items_.back()) out_.push_back(',');
+  has_items_.back() = true;
+  if (indent_) NewLine();
+}
+
+void Encoder::BeginObject() {
+  BeforeValue();
+  out_.push_back('{');
+  has_items_.push_back(false);
+}
+
+void Encoder::EndObject() {
+  bool had = has_items_.back();
+  has_items_.pop_back();
+  if (had && indent_) NewLine();
+  out_.push_back('}');
+}
+
+void Encoder::BeginList() {
+  BeforeValue();
+  out_.push_back('[');
+  has_items_.push_back(false);
+}
+
+void Encoder::EndList() {
+  bool had = has_items_.back();
+  has_items_.pop_back();
+  if (had && indent_) NewLine();
+  out_.push_back(']');
+}
+
+void Encoder::Key(std::string_view key) {
+  BeforeValue();
+  AppendQuoted(out_, key);
+  out_.append(indent_ ? ": " : ":");
+  after_key_ = true;
+}
+
+void Encoder::String(std::string_view s) {
+  BeforeValue();
+  AppendQuoted(out_, s);
+}
+
+void Encoder::Number(double d) {
+  BeforeValue();
+  if (!std::isfinite(d)) {
+    if (!status_) status_ = Error("unsupported value: " + format::NumberV(d));
+    out_.push_back('0');
+    return;
+  }
+  format::AppendJsonNumber(out_, d);
+}
+
+void Encoder::Int(int64_t n) {
+  BeforeValue();
+  out_.append(std::to_string(n));
+}
+
+void Encoder::Uint(uint64_t n) {
+  BeforeValue();
+  out_.append(std::to_string(n));
+}
+
+void Encoder::Bool(bool b) {
+  BeforeValue();
+  out_.append(b ? "true" : "false");
+}
+
+void Encoder::Null() {
+  BeforeValue();
+  out_.append("null");
+}
+
+void Encoder::Time(const time::Time& t) {
+  BeforeValue();
+  Result<std::string> text = time::FormatRfc3339(t);
+  if (!text.ok()) {
+    if (!status_) status_ = text.error();
+    out_.append("null");
+    return;
+  }
+  out_.push_back('"');
+  out_.append(*text);
+  out_.push_back('"');
+}
+
+void Encoder::Write(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null:
+      Null();
+      return;
+    case Value::Kind::Bool:
+      Bool(v.as_bool());
+      return;
+    case Value::Kind::Number:
+      Number(v.as_number());
+      return;
+    case Value::Kind::String:
+      String(v.as_string());
+      return;
+    case Value::Kind::List:
+      BeginList();
+      for (const Value& e : v.as_list()) Write(e);
+      EndList();
+      return;
+    case Value::Kind::Object:
+      BeginObject();
+      for (const auto& [k, e] : v.as_object()) {
+        Key(k);
+        Write(e);
+      }
+      EndObject();
+      return;
+  }
+}
+
+namespace {
+
+Result<std::string> Encode(const Value& v, bool indent) {
+  std::string text;
+  Encoder e(text, indent);
+  e.Write(v);
+  if (e.status()) return *e.status();
+  return text;
+}
+
+}  // namespace
+
+Result<std::string> EncodeCompact(const Value& v) {
+  return Encode(v, false);
+}
+Result<std::string> EncodeIndented(const Value& v) {
+  return Encode(v, true);
+}
+
+Status PrintIndented(const Value& v, output::Writer& out) {
+  return PrintIndentedWith([&v](Encoder& e) { e.Write(v); }, out);
+}
+
+}  // namespace orvex::platform::json

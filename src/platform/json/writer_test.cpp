@@ -1,0 +1,121 @@
+#include "platform/json/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvex::platform::json {
+namespace {
+
+struct Case {
+  const char* name;
+  Value value;
+  std::string compact;
+  std::string indented;
+};
+
+TEST(WriterTest, CompactAndIndented) {
+  std::vector<Case> cases = {
+      {"null", Value(), "null", "null"},
+      {"booleans", Value(Value::List{true, false}), "[true,false]", "[\n  true,\n  false\n]"},
+      {"texts", Value(Value::List{"a", "b"}), R"(["a","b"])", "[\n  \"a\",\n  \"b\"\n]"},
+      {"empty containers", Value(Value::Object{{"l", Value::List{}}, {"o", Value::Object{}}}),
+       R"({"l":[],"o":{}})", "{\n  \"l\": [],\n  \"o\": {}\n}"},
+      {"keys in byte order", Value(Value::Object{{"b", 1}, {"a", 2}, {"B", 3}}),
+       R"({"B":3,"a":2,"b":1})", "{\n  \"B\": 3,\n  \"a\": 2,\n  \"b\": 1\n}"},
+      {"nesting", Value(Value::List{Value::Object{{"id", 52589524}, {"tags", Value::List{"x"}}}}),
+       R"([{"id":52589524,"tags":["x"]}])",
+       "[\n  {\n    \"id\": 52589524,\n    \"tags\": [\n      \"x\"\n    ]\n  }\n]"},
+      {"numbers", Value(Value::List{0.0000001, 1e21, 0.5, -0.0}), "[1e-7,1e+21,0.5,-0]",
+       "[\n  1e-7,\n  1e+21,\n  0.5,\n  -0\n]"},
+      {"empty top level", Value(Value::List{}), "[]", "[]"},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> compact = EncodeCompact(c.value);
+    ASSERT_TRUE(compact.ok()) << c.name;
+    EXPECT_EQ(*compact, c.compact) << c.name;
+    Result<std::string> indented = EncodeIndented(c.value);
+    ASSERT_TRUE(indented.ok()) << c.name;
+    EXPECT_EQ(*indented, c.indented) << c.name;
+  }
+}
+
+TEST(WriterTest, EscapesTexts) {
+  struct Escape {
+    std::string in;
+    std::string out;
+  };
+  std::vector<Escape> cases = {
+      {"a<b&c>", R"("a\u003cb\u0026c\u003e")"},
+      {"q\"b\\", R"("q\"b\\")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {std::string("\x00\x01\x1f\x1b", 4), R"("\u0000\u0001\u001f\u001b")"},
+      {"\x7f", "\"\x7f\""},
+      {"h\xc3\xa9 \xe4\xb8\xad", "\"h\xc3\xa9 \xe4\xb8\xad\""},
+      {"\xe2\x80\xa8\xe2\x80\xa9", R"("\u2028\u2029")"},
+      {"a\xff"
+       "b\xc3",
+       R"("a\ufffdb\ufffd")"},
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},
+      {"", R"("")"},
+  };
+  for (const Escape& c : cases) {
+    std::string out;
+    AppendQuoted(out, c.in);
+    EXPECT_EQ(out, c.out);
+  }
+  // Keys are escaped the same way.
+  EXPECT_EQ(*EncodeCompact(Value(Value::Object{{"<k>", 1}})), R"({"\u003ck\u003e":1})");
+}
+
+TEST(WriterTest, FixedRecordsKeepFieldOrder) {
+  std::string text;
+  Encoder e(text, true);
+  e.BeginObject();
+  e.Key("repo_id");
+  e.Int(52589524);
+  e.Key("owner");
+  e.String("o");
+  e.Key("created");
+  e.Time(time::Time::FromCivil(2025, 1, 31, 14, 5, 9, 500000000, 2 * 3600));
+  e.Key("at");
+  e.Time(time::Time::FromCivil(2025, 1, 31, 14, 5, 9, 0, 0));
+  e.Key("ids");
+  e.BeginList();
+  e.Int(-1);
+  e.Uint(18446744073709551615u);
+  e.EndList();
+  e.EndObject();
+  ASSERT_FALSE(e.status());
+  EXPECT_EQ(text,
+            "{\n  \"repo_id\": 52589524,\n  \"owner\": \"o\",\n  \"created\": "
+            "\"2025-01-31T14:05:09.5+02:00\",\n  \"at\": \"2025-01-31T14:05:09Z\",\n  \"ids\": "
+            "[\n    -1,\n    18446744073709551615\n  ]\n}");
+}
+
+TEST(WriterTest, PrintIndentedEndsWithLineFeed) {
+  output::StringWriter out;
+  EXPECT_FALSE(PrintIndented(Value(Value::Object{{"b", "x"}, {"a", Value()}}), out));
+  EXPECT_EQ(out.text(), "{\n  \"a\": null,\n  \"b\": \"x\"\n}\n");
+}
+
+TEST(WriterTest, FailurePrintsNothing) {
+  output::StringWriter out;
+  Status s = PrintIndented(Value(Value::List{1, std::nan("")}), out);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->message(), "failed to format JSON: unsupported value: NaN");
+  EXPECT_EQ(out.text(), "");
+
+  Result<std::string> compact = EncodeCompact(Value(HUGE_VAL));
+  ASSERT_FALSE(compact.ok());
+  EXPECT_EQ(compact.error().message(), "unsupported value: +Inf");
+
+  s = PrintIndentedWith(
+      [](Encoder& e) { e.Time(time::Time::FromCivil(10000, 1, 1, 0, 0, 0, 0, 0)); }, out);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->message(), "failed to format JSON: year outside of range [0,9999]");
+  EXPECT_EQ(out.text(), "");
+}
+
+}  // namespace
+}  // namespace orvex::platform::json

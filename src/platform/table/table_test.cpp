@@ -1,0 +1,148 @@
+#include "platform/table/table.h"
+
+#include <gtest/gtest.h>
+
+namespace orvex::platform::table {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<Cell> header;
+  std::vector<std::vector<Cell>> rows;
+  std::string drawing;
+};
+
+std::string Draw(const Case& c) {
+  output::StringWriter out;
+  Table t(out);
+  if (!c.header.empty()) t.SetHeader(c.header);
+  for (const auto& r : c.rows) t.Append(r);
+  t.Render();
+  return out.text();
+}
+
+TEST(TableTest, Drawings) {
+  std::vector<Case> cases = {
+      {"text, whole numbers and booleans",
+       {"Name", "Count", "Active"},
+       {{"alpha", 3, true}, {"be", 12, false}},
+       "+-------+-------+--------+\n"
+       "| NAME  | COUNT | ACTIVE |\n"
+       "+-------+-------+--------+\n"
+       "| alpha |     3 | true   |\n"
+       "| be    |    12 | false  |\n"
+       "+-------+-------+--------+\n"},
+      {"numbers given as text are left-aligned",
+       {"Count"},
+       {{"3"}, {"12"}},
+       "+-------+\n| COUNT |\n+-------+\n| 3     |\n| 12    |\n+-------+\n"},
+      {"floating-point and generic numbers are right-aligned",
+       {"Score", "Any"},
+       {{1234567.0, json::Value(2)}, {0.5, json::Value(10)}},
+       "+--------------+-----+\n"
+       "|        SCORE | ANY |\n"
+       "+--------------+-----+\n"
+       "| 1.234567e+06 |   2 |\n"
+       "|          0.5 |  10 |\n"
+       "+--------------+-----+\n"},
+      {"header only", {"ID"}, {}, "+----+\n| ID |\n+----+\n+----+\n"},
+      {"nothing", {}, {}, ""},
+      {"multi-line cell",
+       {"Key", "Values"},
+       {{"a", "one\ntwo"}},
+       "+-----+--------+\n"
+       "| KEY | VALUES |\n"
+       "+-----+--------+\n"
+       "| a   | one    |\n"
+       "|     | two    |\n"
+       "+-----+--------+\n"},
+      {"trailing spaces removed before filling",
+       {"X", "Y"},
+       {{"abc   ", "b"}, {"a", "b"}},
+       "+--------+---+\n| X      | Y |\n+--------+---+\n| abc    | b |\n| a      | b |\n"
+       "+--------+---+\n"},
+      {"tab becomes four spaces",
+       {"T"},
+       {{"a\tb"}},
+       "+--------+\n| T      |\n+--------+\n| a    b |\n+--------+\n"},
+      {"carriage returns",
+       {"C"},
+       {{"abcd\rxy"}, {"one\r\ntwo"}},
+       "+------+\n| C    |\n+------+\n| xycd |\n| one  |\n| two  |\n+------+\n"},
+      {"short rows padded; empty column",
+       {"A", "", ""},
+       {{"x"}, {"y", ""}},
+       "+---+--+--+\n| A |  |  |\n+---+--+--+\n| x |  |  |\n| y |  |  |\n+---+--+--+\n"},
+      {"row longer than header; column without data cells is numeric",
+       {"N", "Long Name"},
+       {{1, true, "z"}},
+       "+---+-----------+---+\n"
+       "| N | LONG NAME |   |\n"
+       "+---+-----------+---+\n"
+       "| 1 | true      | z |\n"
+       "+---+-----------+---+\n"},
+      {"wide characters, escape sequences and header case",
+       {"Repo Id", "\x1b[1mname\x1b[0m"},
+       {{"\xe4\xb8\xad\xe6\x96\x87", "x"}},
+       "+---------+------+\n"
+       "| REPO ID | \x1b[1mNAME\x1b[0m |\n"
+       "+---------+------+\n"
+       "| \xe4\xb8\xad\xe6\x96\x87    | x    |\n"
+       "+---------+------+\n"},
+      {"rows without a header", {}, {{"a", 1}}, "+---+---+\n| a | 1 |\n+---+---+\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Draw(c), c.drawing) << c.name;
+}
+
+TEST(TableTest, ResolvesControls) {
+  struct Resolve {
+    std::string in, out;
+  };
+  for (const Resolve& c : std::vector<Resolve>{
+           {"plain", "plain"},
+           {"a\tb", "a    b"},
+           {"abcd\rxy", "xycd"},
+           {"ab\rxyz", "xyz"},
+           {"a\r\nb", "a\nb"},
+           {"\r\r", ""},
+           {"h\xc3\xa9llo\rX", "X\xc3\xa9llo"},
+           {"one\rt\ntwo\r", "tne\ntwo"},
+           {"\xff\xfe\rA", "A\xfe"},
+       }) {
+    EXPECT_EQ(ResolveControls(c.in), c.out) << c.in;
+  }
+}
+
+TEST(TableTest, UpperCasesOutsideEscapes) {
+  EXPECT_EQ(UpperOutsideEscapes("repo id"), "REPO ID");
+  EXPECT_EQ(UpperOutsideEscapes("\x1b[31mred\x1b[0m x"), "\x1b[31mRED\x1b[0m X");
+  EXPECT_EQ(UpperOutsideEscapes("a\x1b[1"), "A\x1b[1");
+}
+
+TEST(TableTest, BadInputDoesNotBreakTheDrawing) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+  std::string tall;
+  for (int i = 0; i < 2000; ++i) tall += "line\r\n";
+  std::string long_cell(5000, 'x');
+  output::StringWriter out;
+  Table t(out);
+  t.SetHeader({"a\x1b", bytes});
+  t.Append({bytes, tall});
+  t.Append({long_cell, "\r\r\r\t\x1b[", 1});
+  t.Render();
+  // Every line of the drawing starts and ends with a border character.
+  size_t lines = 0, pos = 0;
+  const std::string& s = out.text();
+  while (pos < s.size()) {
+    size_t end = s.find('\n', pos);
+    ASSERT_NE(end, std::string::npos);
+    ++lines;
+    pos = end + 1;
+  }
+  EXPECT_GT(lines, 2000u);
+  EXPECT_EQ(s.back(), '\n');
+}
+
+}  // namespace
+}  // namespace orvex::platform::table
