@@ -73,7 +73,8 @@ int Execute(Command& root, const std::vector<std::string>& args, Writer out, Wri
   ResetTree(root);
 
   Found found = FindCommand(root, args);
-  if (found.hasStray && found.command == &root) {
+  // A stray word after an unknown flag may be that flag's value: the flag error comes first.
+  if (found.hasStray && found.command == &root && !found.unknownFlagBefore) {
     root.PrintErr("Error: " + UnknownCommandMessage(root, found.stray) + "\n" + "Run '" +
                   root.CommandPath() + " --help' for usage.\n");
     return 1;

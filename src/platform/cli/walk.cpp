@@ -5,16 +5,23 @@
 namespace orvex::platform::cli {
 namespace {
 
-// Whether the flag word at args[i] takes the next word as its value.
-bool TakesNextWord(const FlagView& flags, const std::string& word) {
+// Whether the flag word takes the next word as its value; unknown is set for a flag that the
+// view does not know.
+bool TakesNextWord(const FlagView& flags, const std::string& word, bool& unknown) {
   if (word[1] == '-') {
+    std::string_view name = std::string_view(word).substr(2);
+    name = name.substr(0, name.find('='));
+    Flag* f = flags.Lookup(name);
+    if (f == nullptr) unknown = true;
     if (word.find('=') != std::string::npos) return false;
-    Flag* f = flags.Lookup(std::string_view(word).substr(2));
     return f != nullptr && f->NoOptValue().empty();
   }
   for (size_t i = 1; i < word.size(); ++i) {
     Flag* f = flags.LookupShort(word[i]);
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+      unknown = true;
+      return false;
+    }
     if (f->NoOptValue().empty()) return i + 1 == word.size();
     if (i + 1 < word.size() && word[i + 1] == '=') return false;
   }
@@ -33,7 +40,7 @@ Found FindCommand(Command& start, const std::vector<std::string>& args) {
     if (word == "--") break;
     if (word.size() > 1 && word[0] == '-') {
       FlagView view(found.command->AcceptedFlags());
-      if (TakesNextWord(view, word)) ++i;
+      if (TakesNextWord(view, word, found.unknownFlagBefore)) ++i;
       continue;
     }
     if (word.empty() || word == "-") continue;

@@ -14,10 +14,12 @@ struct Found {
   std::vector<std::string> rest;  // the arguments without the words that selected commands
   std::string stray;              // the first word that named no subcommand, if any
   bool hasStray = false;
+  bool unknownFlagBefore = false;  // a flag no command on the way knows came before the stray
 };
 
 // Descends from start while the next command word (non-empty, not a flag, not a flag's value,
-// before a lone "--") is exactly the name of a subcommand.
+// before a lone "--") is exactly the name of a subcommand. A flag that no command on the way
+// knows takes no value here; parsing reports it later.
 Found FindCommand(Command& start, const std::vector<std::string>& args);
 
 }  // namespace orvex::platform::cli
