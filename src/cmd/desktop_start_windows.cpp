@@ -4,7 +4,7 @@
 #include <tlhelp32.h>
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 
 #include "cmd/desktop_start.h"
 
@@ -15,9 +15,10 @@ bool StartedFromDesktop() {
   if (snapshot == INVALID_HANDLE_VALUE) return false;
   const DWORD self = GetCurrentProcessId();
   DWORD parent = 0;
-  PROCESSENTRY32 entry{};
+  PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     if (entry.th32ProcessID == self) {
       parent = entry.th32ParentProcessID;
       break;
@@ -25,10 +26,10 @@ bool StartedFromDesktop() {
   }
   bool desktop = false;
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32First(snapshot, &entry); parent != 0 && more;
-       more = Process32Next(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); parent != 0 && more;
+       more = Process32NextW(snapshot, &entry)) {
     if (entry.th32ProcessID == parent) {
-      desktop = std::strcmp(entry.szExeFile, "explorer.exe") == 0;
+      desktop = std::wcscmp(entry.szExeFile, L"explorer.exe") == 0;
       break;
     }
   }
