@@ -1,9 +1,8 @@
-#include <cstdio>
-
+#include "cmd/root.h"
 #include "pkg/build/build.h"
 
 int main(int argc, char** argv) {
   orvex::pkg::build::Init(argc > 0 ? argv[0] : "orvex");
-  std::printf("%s\n", orvex::pkg::build::App().Name.c_str());
+  orvex::cmd::Execute(argc, argv);
   return 0;
 }

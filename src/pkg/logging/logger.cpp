@@ -1,39 +1,122 @@
 #include "pkg/logging/logger.h"
 
-#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 
-#include <string>
+#include "platform/term/term.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define ORVEX_WRITE _write
+#else
+#include <unistd.h>
+#define ORVEX_WRITE ::write
+#endif
 
 namespace orvex::pkg::logging {
+namespace {
 
-// Provisional renderer: level label and message only.
+// Writes all of text to fd; false with errno set when that fails.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    auto n = ORVEX_WRITE(fd, text.data(), static_cast<unsigned>(text.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string WorkingDir() {
+  std::error_code ec;
+  auto dir = std::filesystem::current_path(ec);
+  return ec ? std::string() : dir.string();
+}
+
+// Decided once, when the first logger is made.
+platform::term::ColorChoice StartColors() {
+  static const platform::term::ColorChoice choice = [] {
+    const char* noColor = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    bool terminal = platform::term::IsTerminal(1);
+    if (terminal) platform::term::EnableEscapeSequences();
+    return platform::term::DecideColor(terminal, noColor ? noColor : "", term ? term : "");
+  }();
+  return choice;
+}
+
+}  // namespace
+
 Logger::Logger(Options options) : options_(std::move(options)) {}
 
-void Logger::Log(Level level, std::string_view message, const orvex::Error* error,
-                 const char* file, int line) {
+void Logger::Log(Level level, std::string_view message, const orvex::Error* error, const char* file,
+                 int line) {
   if (!Enabled(level)) return;
-  static const char* const kLabels[] = {"TRACE", "DEBUG", "INFO", "WARN",
-                                        "ERROR", "FATAL", "PANIC"};
-  std::string out = kLabels[static_cast<int>(level)];
-  if (options_.caller) out += std::string(" ") + file + ":" + std::to_string(line) + " >";
-  if (!message.empty()) out += " " + std::string(message);
-  if (error != nullptr) out += " [error=" + error->message() + "]";
-  out += "\n";
+  std::vector<Field> fields;
+  if (error != nullptr) fields.push_back(Field{"error", error->message(), false});
+  Log(level, message, std::move(fields), file, line);
+}
+
+void Logger::Log(Level level, std::string_view message, std::vector<Field> fields, const char* file,
+                 int line) {
+  if (!Enabled(level)) return;
+  Entry entry;
+  entry.level = level;
+  entry.message = message;
+  entry.fields = std::move(fields);
+  if (options_.timestamp) entry.time = FormatTime(std::time(nullptr));
+  if (options_.caller) {
+    entry.caller =
+        CallerPath(file != nullptr ? file : "", WorkingDir()) + ":" + std::to_string(line);
+  }
+  Write(RenderLine(entry, {options_.color, options_.emphasis}));
+}
+
+void Logger::Write(const std::string& line) {
+  std::string reason;
+  bool ok;
   if (options_.sink) {
-    options_.sink(out);
+    ok = options_.sink(line);
+    if (!ok) reason = "write failed";
   } else {
-    (void)!::write(1, out.data(), out.size());
+    ok = WriteAll(1, line);
+    if (!ok) reason = std::strerror(errno);
+  }
+  if (ok) return;
+  std::string report = "orvex: could not write a log line to standard output: " + reason + "\n";
+  if (options_.failure) {
+    options_.failure(report);
+  } else {
+    WriteAll(2, report);
   }
 }
 
 std::shared_ptr<Logger> NewWithOptions(int64_t verbosity, bool enableTimestamp) {
-  Logger::Options o;
-  if (verbosity > 2) verbosity = 2;
-  if (verbosity < -4) verbosity = -4;
-  o.threshold = static_cast<Level>(static_cast<int>(Level::Info) - verbosity);
-  o.caller = verbosity > 0;
-  o.timestamp = enableTimestamp;
-  return std::make_shared<Logger>(o);
+  Logger::Options base;
+  platform::term::ColorChoice colors = StartColors();
+  base.color = colors.color;
+  base.emphasis = colors.emphasis;
+  return NewWithOptions(verbosity, enableTimestamp, std::move(base));
+}
+
+std::shared_ptr<Logger> NewWithOptions(int64_t verbosity, bool enableTimestamp,
+                                       Logger::Options base) {
+  int64_t limited = verbosity < -4 ? -4 : (verbosity > 2 ? 2 : verbosity);
+  base.threshold = parseLevelFromInt(limited);
+  base.timestamp = enableTimestamp;
+  base.caller = verbosity > 0;
+  auto logger = std::make_shared<Logger>(std::move(base));
+  logger->Debug("Log level set: " + std::string(LevelName(logger->Threshold())));
+  return logger;
 }
 
 }  // namespace orvex::pkg::logging

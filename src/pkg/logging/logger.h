@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pkg/logging/level.h"
+#include "pkg/logging/render.h"
 #include "platform/errors/error.h"
 
 namespace orvex::pkg::logging {
-
-// Levels in ascending order.
-enum class Level : int { Trace = 0, Debug, Info, Warn, Error, Fatal, Panic };
 
 // The run's console logger: one line per entry on standard output, written at once.
 // Entries below the threshold are dropped before anything is formatted.
@@ -20,6 +20,8 @@ class Logger {
  public:
   // Where finished lines go; returns false when the write failed.
   using Sink = std::function<bool(std::string_view line)>;
+  // Where the report of a failed write goes.
+  using FailureSink = std::function<void(std::string_view report)>;
 
   struct Options {
     Level threshold = Level::Info;
@@ -28,23 +30,29 @@ class Logger {
     bool color = false;      // colour level labels and field names
     bool emphasis = true;    // caller emphasis and time colour (NO_COLOR unset or empty)
     Sink sink;               // standard output when empty
+    FailureSink failure;     // standard error when empty
   };
 
   explicit Logger(Options options);
 
   bool Enabled(Level level) const { return level >= options_.threshold; }
+  Level Threshold() const { return options_.threshold; }
 
   void Debug(std::string_view message, const char* file = __builtin_FILE(),
              int line = __builtin_LINE()) {
     Log(Level::Debug, message, nullptr, file, line);
   }
-  void Debug(std::string_view message, const Error& error, const char* file = __builtin_FILE(),
-             int line = __builtin_LINE()) {
+  void Debug(std::string_view message, const orvex::Error& error,
+             const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     Log(Level::Debug, message, &error, file, line);
   }
   void Info(std::string_view message, const char* file = __builtin_FILE(),
             int line = __builtin_LINE()) {
     Log(Level::Info, message, nullptr, file, line);
+  }
+  void Error(std::string_view message, const char* file = __builtin_FILE(),
+             int line = __builtin_LINE()) {
+    Log(Level::Error, message, nullptr, file, line);
   }
   void Error(std::string_view message, const orvex::Error& error,
              const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
@@ -54,12 +62,23 @@ class Logger {
   // Writes one entry; `error`, when given, becomes the field "error".
   void Log(Level level, std::string_view message, const orvex::Error* error, const char* file,
            int line);
+  // Writes one entry with any named fields.
+  void Log(Level level, std::string_view message, std::vector<Field> fields, const char* file,
+           int line);
 
  private:
+  void Write(const std::string& line);
+
   Options options_;
 };
 
-// The logger for a run at the given verbosity count (the number of -v).
+// The logger for a run at the given verbosity count (the number of -v): threshold from the
+// count limited to -4..2, caller locations when it is above 0, colours as decided at start
+// from standard output and NO_COLOR/TERM. Writes the debug entry "Log level set: <level>".
 std::shared_ptr<Logger> NewWithOptions(int64_t verbosity, bool enableTimestamp);
+
+// The same with the output and colour settings of base (for tests and other outputs).
+std::shared_ptr<Logger> NewWithOptions(int64_t verbosity, bool enableTimestamp,
+                                       Logger::Options base);
 
 }  // namespace orvex::pkg::logging

@@ -1,0 +1,58 @@
+#include "pkg/config/config.h"
+
+#include <cstdlib>
+
+#include "platform/cli/command.h"
+
+namespace orvex::pkg::config {
+namespace {
+
+// The environment's value when it is set and not empty, else the flag's value.
+Result<std::string> EnvOrFlag(const Getenv& getenv, const char* variable,
+                              const platform::cli::FlagSet& flags, const char* flag) {
+  if (auto v = getenv(variable); v && !v->empty()) return *v;
+  return flags.GetString(flag);
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr) return std::nullopt;
+  return std::string(v);
+}
+
+Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd) {
+  return LoadConfig(cmd, ProcessEnv);
+}
+
+Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd, const Getenv& getenv) {
+  const platform::cli::FlagSet& flags = cmd.Root().PersistentFlags();
+  OrvexConfig config;
+
+  auto verbose = flags.GetCount("verbose");
+  if (!verbose) return verbose.error();
+  config.VerboseLevel = *verbose;
+
+  auto token = EnvOrFlag(getenv, "ORVEX_API_TOKEN", flags, "token");
+  if (!token) return token.error();
+  if (token->empty()) {
+    return Error(
+        "no api token set. Use --token flag or set the ORVEX_API_TOKEN environment variable");
+  }
+  config.ApiToken = *token;
+
+  auto url = EnvOrFlag(getenv, "ORVEX_URL", flags, "url");
+  if (!url) return url.error();
+  if (url->empty()) {
+    return Error("no api url set. Use --url flag or set the ORVEX_URL environment variable");
+  }
+  config.OrvexUrl = *url;
+
+  auto output = EnvOrFlag(getenv, "ORVEX_OUTPUT", flags, "output");
+  if (!output) return output.error();
+  config.OutputFormat = output->empty() ? "pretty" : *output;
+  return config;
+}
+
+}  // namespace orvex::pkg::config

@@ -1,0 +1,124 @@
+#include "pkg/logging/render.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/format/quote.h"
+
+namespace orvex::pkg::logging {
+namespace {
+
+constexpr std::string_view kReset = "\x1b[0m";
+
+std::string Colorize(std::string_view text, int code, bool on) {
+  if (!on) return std::string(text);
+  std::string out = "\x1b[" + std::to_string(code) + "m";
+  out += text;
+  out += kReset;
+  return out;
+}
+
+struct LevelLook {
+  const char* label;
+  int color;
+};
+
+LevelLook LookOf(Level level) {
+  switch (level) {
+    case Level::Trace:
+      return {"TRACE", 96};
+    case Level::Debug:
+      return {"DEBUG", 95};
+    case Level::Info:
+      return {"INFO", 32};
+    case Level::Warn:
+      return {"WARN", 93};
+    case Level::Error:
+      return {"ERROR", 91};
+    case Level::Fatal:
+      return {"FATAL", 91};
+    case Level::Panic:
+      return {"PANIC", 91};
+  }
+  return {"INFO", 32};
+}
+
+constexpr int kFieldNameColor = 94;
+constexpr int kBold = 1;
+constexpr int kCyan = 36;
+constexpr int kDarkGrey = 90;
+
+}  // namespace
+
+std::string FieldValueText(std::string_view value) {
+  for (unsigned char c : value) {
+    if (c <= 0x20 || c > 0x7E || c == '"' || c == '\\') return platform::format::Quote(value);
+  }
+  return std::string(value);
+}
+
+std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
+  std::string line;
+  auto part = [&line](const std::string& text) {
+    if (text.empty()) return;
+    if (!line.empty()) line.push_back(' ');
+    line += text;
+  };
+  if (!entry.time.empty()) part(Colorize(entry.time, kDarkGrey, colors.emphasis));
+  LevelLook look = LookOf(entry.level);
+  part(Colorize(look.label, look.color, colors.color));
+  if (!entry.caller.empty()) {
+    part(Colorize(entry.caller, kBold, colors.emphasis) + Colorize(" >", kCyan, colors.emphasis));
+  }
+  part(std::string(entry.message));
+
+  std::vector<const Field*> fields;
+  for (const Field& f : entry.fields) fields.push_back(&f);
+  std::stable_sort(fields.begin(), fields.end(), [](const Field* a, const Field* b) {
+    bool aError = a->name == "error", bError = b->name == "error";
+    if (aError != bError) return aError;
+    return a->name < b->name;
+  });
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = *fields[i];
+    bool isError = f.name == "error";
+    line += " ";
+    line += isError ? "[" : "(";
+    line += Colorize(f.name, kFieldNameColor, colors.color);
+    line += "=";
+    line += f.raw ? f.value : FieldValueText(f.value);
+    line += isError ? "]" : ")";
+  }
+  line.push_back('\n');
+  return line;
+}
+
+std::string FormatTime(std::time_t t) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+  long offset = static_cast<long>(_mkgmtime(&local) - t);
+#else
+  localtime_r(&t, &local);
+  long offset = local.tm_gmtoff;
+#endif
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
+  std::string out = buf;
+  if (offset == 0) return out + "Z";
+  char sign = offset < 0 ? '-' : '+';
+  offset = offset < 0 ? -offset : offset;
+  std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
+  return out + buf;
+}
+
+std::string CallerPath(std::string_view file, std::string_view workingDir) {
+  if (!file.empty() && file[0] == '/' && !workingDir.empty()) {
+    std::string prefix(workingDir);
+    if (prefix.back() != '/') prefix.push_back('/');
+    if (file.substr(0, prefix.size()) == prefix) return std::string(file.substr(prefix.size()));
+  }
+  return std::string(file);
+}
+
+}  // namespace orvex::pkg::logging

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pkg/logging/level.h"
+#include "platform/term/term.h"
+
+namespace orvex::pkg::logging {
+
+// A named value attached to an entry. Texts are quoted when they need it; raw values
+// (numbers, true/false/null, compact JSON) are written as they are.
+struct Field {
+  std::string name;
+  std::string value;
+  bool raw = false;
+};
+
+// What one line shows; empty parts are left out.
+struct Entry {
+  Level level = Level::Info;
+  std::string time;    // already formatted, or empty
+  std::string caller;  // "path:line", or empty
+  std::string_view message;
+  std::vector<Field> fields;
+};
+
+// The line for an entry, line feed included:
+// [time] LEVEL [caller >] message [error=...] (name=value)...
+std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors);
+
+// A text field's value: in double quotes with escapes when it holds a space, a control
+// character, a double quote, a backslash or any byte outside printable ASCII; else unchanged.
+std::string FieldValueText(std::string_view value);
+
+// The time in the local zone to the second, with the zone offset ("Z" for UTC).
+std::string FormatTime(std::time_t t);
+
+// The source path as a line shows it: relative to the working directory when it lies below it.
+std::string CallerPath(std::string_view file, std::string_view workingDir);
+
+}  // namespace orvex::pkg::logging

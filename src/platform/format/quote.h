@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvex::platform::format {
+
+// The text in double quotes with backslash escapes: \" and \\, the single-letter escapes
+// \a \b \f \n \r \t \v, \xNN for other control bytes, U+007F and every byte that is not valid
+// UTF-8, \uNNNN or \UNNNNNNNN for other non-printable characters. Printable characters,
+// non-ASCII ones included, stay as they are.
+std::string Quote(std::string_view s);
+
+// One character in single quotes with the same escapes ("'" becomes \', a double quote stays).
+std::string QuoteRune(char32_t r);
+
+// Whether the text can stand between back-quotes unchanged: valid UTF-8 without back-quotes,
+// byte-order marks and control characters other than tab.
+bool CanBackquote(std::string_view s);
+
+// The text in back-quotes when CanBackquote allows it, otherwise Quote(s).
+std::string QuoteBackquoteOrDouble(std::string_view s);
+
+// Whether a character is printable: a letter, mark, number, punctuation, symbol or the ASCII
+// space.
+bool IsPrint(char32_t r);
+
+}  // namespace orvex::platform::format
