@@ -1,6 +1,6 @@
 #include "pkg/packages/get.h"
 
-#include "pkg/api/api.h"
+#include "pkg/api/send.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::packages {

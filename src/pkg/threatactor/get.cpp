@@ -1,6 +1,6 @@
 #include "pkg/threatactor/get.h"
 
-#include "pkg/api/api.h"
+#include "pkg/api/send.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::threatactor {
