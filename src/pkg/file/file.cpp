@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "pkg/file/path.h"
+#include "platform/format/quote.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::file {
@@ -17,41 +17,6 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 Error SystemError(std::string_view op, const std::string& path, int err) {
   return Error(std::string(op) + " " + path + ": " + std::strerror(err));
-}
-
-// The path in double quotes, with backslash escapes for quotes, backslashes and characters that
-// cannot be printed, so that the log line shows exactly which file was meant.
-std::string QuotePath(std::string_view s) {
-  std::string out = "\"";
-  char hex[16];
-  for (size_t i = 0; i < s.size();) {
-    platform::text::Rune r = platform::text::DecodeRune(s, i);
-    if (r.code == platform::text::kInvalidRune) {
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[i]));
-      out += hex;
-    } else if (r.code == '"' || r.code == '\\') {
-      out += '\\';
-      out += static_cast<char>(r.code);
-    } else if (r.code == '\n') {
-      out += "\\n";
-    } else if (r.code == '\t') {
-      out += "\\t";
-    } else if (r.code == '\r') {
-      out += "\\r";
-    } else if (r.code < 0x20 || r.code == 0x7f) {
-      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned>(r.code));
-      out += hex;
-    } else if ((r.code >= 0x80 && r.code < 0xa0) || r.code == 0xad || r.code == 0x2028 ||
-               r.code == 0x2029 || r.code == 0xfeff || (r.code >= 0x200b && r.code <= 0x200f)) {
-      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(r.code));
-      out += hex;
-    } else {
-      out.append(s.substr(i, r.size));
-    }
-    i += r.size;
-  }
-  out += '"';
-  return out;
 }
 
 // Splits the bytes of an open file into trimmed entries.
@@ -138,7 +103,7 @@ LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) 
   }
 
   if (::close(fd) != 0) {
-    log->Error("failed to close file " + QuotePath(cleaned), SystemError("close", cleaned, errno));
+    log->Error("failed to close file " + platform::format::Quote(cleaned), SystemError("close", cleaned, errno));
   }
   return result;
 }
