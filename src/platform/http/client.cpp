@@ -249,19 +249,9 @@ struct Client::Impl {
   Options options;
   CURL* handle = nullptr;
 
-  // One exchange, no redirect handling, body as received.
-  Result<Response> Perform(const Request& request) {
-    curl_easy_reset(handle);
-    Transfer t;
-    t.handle = handle;
-    t.start = std::chrono::steady_clock::now();
-    UrlParts parts;
-    SplitUrl(request.url, parts);
-    t.https = parts.scheme == "https";
-    char errbuf[CURL_ERROR_SIZE] = {0};
-
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errbuf);
+  // The settings shared by every exchange of the run, made once: the handle is kept (never
+  // reset) so that its connection, its cookies and these settings serve all requests.
+  void Configure() {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
@@ -279,18 +269,32 @@ struct Client::Impl {
     curl_easy_setopt(handle, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  }
+
+  // One exchange, no redirect handling, body as received.
+  Result<Response> Perform(const Request& request) {
+    Transfer t;
+    t.handle = handle;
+    t.start = std::chrono::steady_clock::now();
+    UrlParts parts;
+    SplitUrl(request.url, parts);
+    t.https = parts.scheme == "https";
+    char errbuf[CURL_ERROR_SIZE] = {0};
+
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errbuf);
     std::string proxy = ProxyFor(options.proxies, request.url);
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());  // "" means a direct connection
 
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, OnDebug);
     curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &t);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &t);
 
     SList headers;
@@ -302,11 +306,13 @@ struct Client::Impl {
     if (request.body && !Sets(request.headers, "Content-Type")) headers.Add("Content-Type:");
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
 
-    if (request.method == "GET") {
-      curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    } else if (request.method == "HEAD") {
+    // Back to a plain GET first: the previous exchange's method settings stay on the handle.
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    if (request.method == "HEAD") {
       curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    } else {
+    } else if (request.method != "GET") {
       if (request.body || request.method == "POST") {
         const std::string empty;
         const std::string& body = request.body ? *request.body : empty;
@@ -319,6 +325,9 @@ struct Client::Impl {
     }
 
     CURLcode rc = curl_easy_perform(handle);
+    // What this exchange lent the handle ends with it.
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     if (rc != CURLE_OK) {
       if (t.tlsTimedOut) return Error("TLS handshake timeout");
       return Error(Cause(rc, errbuf));
@@ -345,9 +354,14 @@ Client::Client(Options options) : impl_(std::make_unique<Impl>()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   impl_->options = std::move(options);
   impl_->handle = curl_easy_init();
+  if (impl_->handle != nullptr) impl_->Configure();
 }
 
 Client::~Client() {
+  if (impl_->handle == nullptr) return;
+  // Closing the connection reports nothing to callbacks whose transfer has ended.
+  curl_easy_setopt(impl_->handle, CURLOPT_VERBOSE, 0L);
+  curl_easy_setopt(impl_->handle, CURLOPT_NOPROGRESS, 1L);
   curl_easy_cleanup(impl_->handle);
 }
 
