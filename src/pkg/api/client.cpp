@@ -56,6 +56,10 @@ Result<http::Response> Client::Execute(std::string_view method, std::string_view
   return response;
 }
 
+void Client::Mask(std::string& text) const {
+  Scrub(text, settings_.token);
+}
+
 void Client::Trace(const http::Response& response) {
   std::vector<std::string> problems;
   auto now = std::chrono::system_clock::now();

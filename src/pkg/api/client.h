@@ -31,6 +31,8 @@ class Client {
          TraceSink sink = nullptr);
 
   const std::string& BaseUrl() const { return settings_.baseUrl; }
+  // Replaces every copy of the token in `text` with asterisks.
+  void Mask(std::string& text) const;
   bool Debug() const { return settings_.debug; }
 
   // Forms the URL from the path and query (see url.h), adds the default headers that

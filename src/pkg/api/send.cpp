@@ -65,8 +65,11 @@ Result<Answer> Send(const config::Context&, std::string_view method, std::string
   Answer answer;
   answer.status = response->status;
   answer.method = std::string(method);
-  answer.url = response->request.url;
+  answer.url = response->originalUrl;
   answer.body = std::move(response->body);
+  // An error answer's body is shown to the user; a service that echoes the token back must
+  // not put it on the screen or in a script's log.
+  if (answer.status > 399) api->Mask(answer.body);
   if (answer.status >= 200 && answer.status <= 299 && NamesJson(response->headers) &&
       !answer.body.empty()) {
     Result<json::Value> value = json::Parse(answer.body);

@@ -255,6 +255,7 @@ struct Client::Impl {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);  // identifiers are sent as they are, dots too
     curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");  // the in-memory cookie store
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -398,6 +399,7 @@ Result<Response> Client::Do(const Request& request) {
       continue;
     }
     if (Status decoded = DecodeContent(r)) return fail(decoded->message());
+    r.originalUrl = request.url;
     r.receivedAt = std::chrono::system_clock::now();
     r.duration = std::chrono::steady_clock::now() - start;
     return answer;

@@ -41,12 +41,13 @@ struct SentRequest {
 
 struct Response {
   int status = 0;
-  std::string reason;    // "OK"; the standard text when the server sent none
-  std::string protocol;  // "HTTP/1.1", "HTTP/2.0"
-  Headers headers;       // in the order received
-  std::string body;      // decoded
-  std::string url;       // the URL that answered (after redirects)
-  SentRequest request;   // the last request sent
+  std::string reason;       // "OK"; the standard text when the server sent none
+  std::string protocol;     // "HTTP/1.1", "HTTP/2.0"
+  Headers headers;          // in the order received
+  std::string body;         // decoded
+  std::string url;          // the URL that answered (after redirects)
+  std::string originalUrl;  // the URL first asked for, before any redirect
+  SentRequest request;      // the last request sent
   std::chrono::system_clock::time_point receivedAt;
   std::chrono::nanoseconds duration{0};  // from the first request to the end of the last body
 
