@@ -26,6 +26,7 @@ HOP_BY_HOP = {"connection", "proxy-connection", "keep-alive", "transfer-encoding
 
 class Proxy(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):  # noqa: A002 - quiet
         pass

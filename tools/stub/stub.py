@@ -216,6 +216,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in separate writes; without this the body waits for the
+    # client's delayed acknowledgement (about 40 ms per answer on a kept-alive connection).
+    disable_nagle_algorithm = True
     server_version = "orvex-stub/1"
 
     def setup(self):
