@@ -17,7 +17,7 @@ Result<std::vector<std::string>> ReadList(const pkg::config::Context& ctx, std::
 }
 
 Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
-                  std::string_view path, const PerLineQuery& query) {
+                  std::string_view path, const PerLineQuery& query, platform::output::Writer& out) {
   auto lines = ReadList(ctx, path, query.failMessage);
   if (!lines.ok()) return lines.error();
   bool json = platform::output::PrintsJson(cfg.OutputFormat);
@@ -32,11 +32,13 @@ Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfi
     }
   }
   if (!json) return std::nullopt;
-  return platform::json::PrintIndentedWith([&](platform::json::Encoder& e) {
-    e.BeginList();
-    for (const auto& answer : gathered) e.Write(answer);
-    e.EndList();
-  });
+  return platform::json::PrintIndentedWith(
+      [&](platform::json::Encoder& e) {
+        e.BeginList();
+        for (const auto& answer : gathered) e.Write(answer);
+        e.EndList();
+      },
+      out);
 }
 
 }  // namespace orvex::cmd::get

@@ -8,6 +8,7 @@
 #include "pkg/config/context.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
+#include "platform/output/writer.h"
 
 namespace orvex::cmd::get {
 
@@ -25,6 +26,24 @@ struct PerLineQuery {
   std::function<Status(const platform::json::Value& answer, const std::string& line)> printPretty;
 };
 Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
-                  std::string_view path, const PerLineQuery& query);
+                  std::string_view path, const PerLineQuery& query,
+                  platform::output::Writer& out = platform::output::Stdout());
+
+// The one-request bulk shape's first step: every line of the list file is parsed before any
+// request is sent, and the first line that does not parse ends the run with its error.
+template <class T, class ParseFn>
+Result<std::vector<T>> ParseAllLines(const pkg::config::Context& ctx, std::string_view path,
+                                     std::string_view failMessage, ParseFn&& parse) {
+  auto lines = ReadList(ctx, path, failMessage);
+  if (!lines.ok()) return lines.error();
+  std::vector<T> parsed;
+  parsed.reserve(lines->size());
+  for (const auto& line : *lines) {
+    Result<T> one = parse(line);
+    if (!one.ok()) return one.error();
+    parsed.push_back(std::move(one).value());
+  }
+  return parsed;
+}
 
 }  // namespace orvex::cmd::get

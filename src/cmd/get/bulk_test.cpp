@@ -1,0 +1,100 @@
+#include "cmd/get/bulk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+
+namespace orvex::cmd::get {
+namespace {
+
+using platform::json::Value;
+
+class BulkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    pkg::logging::Logger::Options options;
+    options.sink = [this](std::string_view line) {
+      log_ += line;
+      return true;
+    };
+    ctx_ = pkg::config::Context().WithValue(pkg::config::kLogKey,
+                                            std::make_shared<pkg::logging::Logger>(options));
+    path_ = testing::TempDir() + "orvex-bulk-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(path_) << "1\n2\n3\n";
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  // Answers each line with its number; `failAt` fails that line.
+  PerLineQuery Query(const std::string& failAt) {
+    PerLineQuery q;
+    q.failMessage = "failed to read repositories file";
+    q.request = [this, failAt](const std::string& line) -> Result<Value> {
+      requested_.push_back(line);
+      if (line == failAt) return Error("failed to get releases: boom");
+      return line == "2" ? Value() : Value(Value::List{Value(std::stod(line))});
+    };
+    q.printPretty = [this](const Value& answer, const std::string& line) -> Status {
+      out_.Write(line + (answer.is_null() ? " none\n" : " found\n"));
+      return std::nullopt;
+    };
+    return q;
+  }
+
+  pkg::config::OrvexConfig Config(const std::string& format) { return {"u", 0, "t", format}; }
+
+  pkg::config::Context ctx_;
+  std::string path_, log_;
+  std::vector<std::string> requested_;
+  platform::output::StringWriter out_;
+};
+
+TEST_F(BulkTest, PrettyFormPrintsEachLineAsItArrives) {
+  EXPECT_FALSE(RunPerLine(ctx_, Config("pretty"), path_, Query(""), out_));
+  EXPECT_EQ(out_.text(), "1 found\n2 none\n3 found\n");
+}
+
+TEST_F(BulkTest, JsonFormGathersOneElementPerLine) {
+  EXPECT_FALSE(RunPerLine(ctx_, Config("json"), path_, Query(""), out_));
+  EXPECT_EQ(out_.text(), "[\n  [\n    1\n  ],\n  null,\n  [\n    3\n  ]\n]\n");
+}
+
+TEST_F(BulkTest, StopsAtTheFirstFailure) {
+  for (const char* format : {"pretty", "json"}) {
+    requested_.clear();
+    out_ = platform::output::StringWriter();
+    auto failed = RunPerLine(ctx_, Config(format), path_, Query("2"), out_);
+    ASSERT_TRUE(failed) << format;
+    EXPECT_EQ(failed->message(), "failed to get releases: boom");
+    EXPECT_EQ(requested_, (std::vector<std::string>{"1", "2"})) << format;
+    // What was printed before the failure stays; the JSON form printed nothing yet.
+    EXPECT_EQ(out_.text(), std::string(format) == "json" ? "" : "1 found\n") << format;
+  }
+}
+
+TEST_F(BulkTest, UnreadableListIsLoggedAndReturned) {
+  auto failed = RunPerLine(ctx_, Config("pretty"), path_ + ".missing", Query(""), out_);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->message(), "open " + path_ + ".missing: No such file or directory");
+  EXPECT_EQ(log_, "ERROR failed to read repositories file [error=\"" + failed->message() + "\"]\n");
+  EXPECT_TRUE(requested_.empty());
+}
+
+TEST_F(BulkTest, ParseAllLinesStopsAtTheFirstMalformedLine) {
+  auto parse = [](const std::string& line) -> Result<int> {
+    if (line == "2") return Error("bad line " + line);
+    return std::stoi(line);
+  };
+  auto failed = ParseAllLines<int>(ctx_, path_, "failed to read packages file", parse);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message(), "bad line 2");
+
+  std::ofstream(path_) << "4\n5\n";
+  auto parsed = ParseAllLines<int>(ctx_, path_, "failed to read packages file", parse);
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(*parsed, (std::vector<int>{4, 5}));
+}
+
+}  // namespace
+}  // namespace orvex::cmd::get
