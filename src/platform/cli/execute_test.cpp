@@ -175,8 +175,8 @@ TEST(ExecuteTest, ReportsErrorsOnceWithoutUsage) {
       {{"--limit", "5"}, "Error: unknown flag: --limit\n"},  // a query's own flag is not global
       {{"get", "package", "x", "-o", "fail"}, "Error: hook failed\n"},
       {{"--verbose=x"},
-       "Error: invalid argument \"x\" for \"-v, --verbose\" flag: strconv.ParseInt: parsing \"x\": "
-       "invalid syntax\n"},
+       "Error: invalid argument \"x\" for \"-v, --verbose\" flag: \"x\" is not a whole "
+       "number\n"},
       {{"xyz"}, "Error: unknown command \"xyz\" for \"orvex\"\nRun 'orvex --help' for usage.\n"},
       {{"-o", "json", "xyz", "--bogus"},
        "Error: unknown command \"xyz\" for \"orvex\"\nRun 'orvex --help' for usage.\n"},

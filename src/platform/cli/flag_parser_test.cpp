@@ -87,16 +87,16 @@ TEST_F(FlagParserTest, ReportsMalformedFlags) {
       {{"---x"}, "bad flag syntax: ---x"},
       {{"--=x"}, "bad flag syntax: --=x"},
       {{"--verbose=x"},
-       R"(invalid argument "x" for "-v, --verbose" flag: strconv.ParseInt: parsing "x": invalid syntax)"},
+       R"(invalid argument "x" for "-v, --verbose" flag: "x" is not a whole number)"},
       {{"-v="}, "unknown shorthand flag: '=' in -v="},
       {{"--verbose="},
-       R"(invalid argument "" for "-v, --verbose" flag: strconv.ParseInt: parsing "": invalid syntax)"},
+       R"(invalid argument "" for "-v, --verbose" flag: "" is not a whole number)"},
       {{"--verbose=99999999999999999999"},
-       R"(invalid argument "99999999999999999999" for "-v, --verbose" flag: strconv.ParseInt: parsing "99999999999999999999": value out of range)"},
+       R"(invalid argument "99999999999999999999" for "-v, --verbose" flag: "99999999999999999999" is out of the 64-bit integer range)"},
       {{"--version=yes"},
-       R"(invalid argument "yes" for "--version" flag: strconv.ParseBool: parsing "yes": invalid syntax)"},
+       R"(invalid argument "yes" for "--version" flag: "yes" is not true or false)"},
       {{"-h=maybe"},
-       R"(invalid argument "maybe" for "-h, --help" flag: strconv.ParseBool: parsing "maybe": invalid syntax)"},
+       R"(invalid argument "maybe" for "-h, --help" flag: "maybe" is not true or false)"},
       {{"--help", "--bogus"}, "unknown flag: --bogus"},  // help does not stop parsing
   };
   for (const auto& c : cases) {

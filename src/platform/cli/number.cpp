@@ -9,9 +9,8 @@ char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-Error NumError(std::string_view func, std::string_view s, std::string_view reason) {
-  return Error("strconv." + std::string(func) + ": parsing " + format::Quote(s) + ": " +
-               std::string(reason));
+Error NotAWholeNumber(std::string_view s) {
+  return Error(format::Quote(s) + " is not a whole number");
 }
 
 // Underscores must stand between digits (or after a base prefix), never at an end.
@@ -47,7 +46,7 @@ bool UnderscoreOK(std::string_view s) {
 
 Result<int64_t> ParseInt(std::string_view s) {
   const std::string_view whole = s;
-  if (s.empty()) return NumError("ParseInt", whole, "invalid syntax");
+  if (s.empty()) return NotAWholeNumber(whole);
   bool negative = false;
   if (s[0] == '+' || s[0] == '-') {
     negative = s[0] == '-';
@@ -70,7 +69,7 @@ Result<int64_t> ParseInt(std::string_view s) {
       if (s.empty()) return static_cast<int64_t>(0);
     }
   }
-  if (s.empty()) return NumError("ParseInt", whole, "invalid syntax");
+  if (s.empty()) return NotAWholeNumber(whole);
   bool underscores = false;
   bool overflow = false;
   uint64_t n = 0;
@@ -85,9 +84,9 @@ Result<int64_t> ParseInt(std::string_view s) {
     } else if (c >= 'a' && c <= 'z') {
       d = static_cast<unsigned>(c - 'a' + 10);
     } else {
-      return NumError("ParseInt", whole, "invalid syntax");
+      return NotAWholeNumber(whole);
     }
-    if (d >= base) return NumError("ParseInt", whole, "invalid syntax");
+    if (d >= base) return NotAWholeNumber(whole);
     if (overflow) continue;
     if (n > (UINT64_MAX - d) / base) {
       overflow = true;
@@ -95,10 +94,10 @@ Result<int64_t> ParseInt(std::string_view s) {
     }
     n = n * base + d;
   }
-  if (underscores && !UnderscoreOK(whole)) return NumError("ParseInt", whole, "invalid syntax");
+  if (underscores && !UnderscoreOK(whole)) return NotAWholeNumber(whole);
   const uint64_t limit = uint64_t{1} << 63;
   if (overflow || (!negative && n >= limit) || (negative && n > limit)) {
-    return NumError("ParseInt", whole, "value out of range");
+    return Error(format::Quote(whole) + " is out of the 64-bit integer range");
   }
   if (negative) return static_cast<int64_t>(0 - n);
   return static_cast<int64_t>(n);
@@ -109,7 +108,7 @@ Result<bool> ParseBool(std::string_view s) {
   if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") {
     return false;
   }
-  return NumError("ParseBool", s, "invalid syntax");
+  return Error(format::Quote(s) + " is not true or false");
 }
 
 }  // namespace orvex::platform::cli

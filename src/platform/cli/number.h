@@ -9,10 +9,11 @@ namespace orvex::platform::cli {
 
 // A signed 64-bit integer with an optional sign and base prefix ("0x", "0o", "0b", or a
 // leading "0" for octal); underscores may separate digits. The error reads
-// `strconv.ParseInt: parsing "<text>": invalid syntax` or `... value out of range`.
+// `"<text>" is not a whole number` or `"<text>" is out of the 64-bit integer range`.
 Result<int64_t> ParseInt(std::string_view s);
 
-// 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False.
+// 1, t, T, TRUE, true, True, 0, f, F, FALSE, false, False; otherwise `"<text>" is not true or
+// false`.
 Result<bool> ParseBool(std::string_view s);
 
 }  // namespace orvex::platform::cli

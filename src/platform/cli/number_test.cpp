@@ -26,19 +26,19 @@ TEST(ParseIntTest, AcceptsSignsPrefixesAndUnderscores) {
       {"0x_1f", true, 31, ""},
       {"9223372036854775807", true, INT64_MAX, ""},
       {"-9223372036854775808", true, INT64_MIN, ""},
-      {"", false, 0, R"(strconv.ParseInt: parsing "": invalid syntax)"},
-      {"-", false, 0, R"(strconv.ParseInt: parsing "-": invalid syntax)"},
-      {"abc", false, 0, R"(strconv.ParseInt: parsing "abc": invalid syntax)"},
-      {"08", false, 0, R"(strconv.ParseInt: parsing "08": invalid syntax)"},
-      {"0x", false, 0, R"(strconv.ParseInt: parsing "0x": invalid syntax)"},
-      {"1__0", false, 0, R"(strconv.ParseInt: parsing "1__0": invalid syntax)"},
-      {"_1", false, 0, R"(strconv.ParseInt: parsing "_1": invalid syntax)"},
-      {"1_", false, 0, R"(strconv.ParseInt: parsing "1_": invalid syntax)"},
-      {" 1", false, 0, R"(strconv.ParseInt: parsing " 1": invalid syntax)"},
+      {"", false, 0, R"("" is not a whole number)"},
+      {"-", false, 0, R"("-" is not a whole number)"},
+      {"abc", false, 0, R"("abc" is not a whole number)"},
+      {"08", false, 0, R"("08" is not a whole number)"},
+      {"0x", false, 0, R"("0x" is not a whole number)"},
+      {"1__0", false, 0, R"("1__0" is not a whole number)"},
+      {"_1", false, 0, R"("_1" is not a whole number)"},
+      {"1_", false, 0, R"("1_" is not a whole number)"},
+      {" 1", false, 0, R"(" 1" is not a whole number)"},
       {"9223372036854775808", false, 0,
-       R"(strconv.ParseInt: parsing "9223372036854775808": value out of range)"},
+       R"("9223372036854775808" is out of the 64-bit integer range)"},
       {"-99999999999999999999999", false, 0,
-       R"(strconv.ParseInt: parsing "-99999999999999999999999": value out of range)"},
+       R"("-99999999999999999999999" is out of the 64-bit integer range)"},
   };
   for (const auto& c : cases) {
     auto r = ParseInt(c.in);
@@ -56,7 +56,7 @@ TEST(ParseBoolTest, AcceptsTheUsualSpellings) {
   for (const char* f : {"0", "f", "F", "FALSE", "false", "False"}) EXPECT_FALSE(*ParseBool(f)) << f;
   for (const char* bad : {"", "yes", "tRUE", "2"}) EXPECT_FALSE(ParseBool(bad).ok()) << bad;
   EXPECT_EQ(ParseBool("yes").error().message(),
-            R"(strconv.ParseBool: parsing "yes": invalid syntax)");
+            R"("yes" is not true or false)");
 }
 
 }  // namespace
