@@ -2,8 +2,13 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/text/unicode.h"
 
@@ -74,50 +79,226 @@ std::string RepairUtf8(std::string_view text) {
   return out;
 }
 
-// Builds the value from the validated tree of the fast decoder.
-void FromElement(simdjson::dom::element e, Value& out) {
-  switch (e.type()) {
-    case simdjson::dom::element_type::OBJECT: {
-      Value::Object members;
-      for (auto field : simdjson::dom::object(e)) {
-        Value member;
-        FromElement(field.value, member);
-        members.insert_or_assign(std::string(field.key), std::move(member));
-      }
-      out = Value(std::move(members));
-      return;
+// Builds the value in a single pass over the text with the on-demand decoder, which keeps no
+// tree of its own; this is the common path for a list or an object. Finished values wait in
+// scratch stacks until their list or object is complete, so each list and each object is
+// allocated once at its final size. Any failure only means "not decided here": the caller
+// then decodes the text again with the tree decoder, which names the fault exactly as before
+// and deals with integers beyond 64 bits.
+class StreamBuilder {
+ public:
+  simdjson::error_code BuildRoot(od::document& doc, Value& out) {
+    od::json_type type;
+    if (auto e = doc.type().get(type)) return e;
+    if (type == od::json_type::object) {
+      od::object obj;
+      if (auto e = doc.get_object().get(obj)) return e;
+      if (auto e = BuildObject(obj, out)) return e;
+    } else if (type == od::json_type::array) {
+      od::array arr;
+      if (auto e = doc.get_array().get(arr)) return e;
+      if (auto e = BuildList(arr, out)) return e;
+    } else {
+      return simdjson::INCORRECT_TYPE;  // a lone scalar is left to the tree decoder
     }
-    case simdjson::dom::element_type::ARRAY: {
-      simdjson::dom::array arr(e);
-      Value::List items;
-      items.reserve(arr.size());
-      for (auto item : arr) {
-        items.emplace_back();
-        FromElement(item, items.back());
-      }
-      out = Value(std::move(items));
-      return;
-    }
-    case simdjson::dom::element_type::STRING:
-      out = Value(std::string(std::string_view(e)));
-      return;
-    case simdjson::dom::element_type::INT64:
-      out = Value(static_cast<double>(int64_t(e)));
-      return;
-    case simdjson::dom::element_type::UINT64:
-      out = Value(static_cast<double>(uint64_t(e)));
-      return;
-    case simdjson::dom::element_type::DOUBLE:
-      out = Value(double(e));
-      return;
-    case simdjson::dom::element_type::BOOL:
-      out = Value(bool(e));
-      return;
-    case simdjson::dom::element_type::NULL_VALUE:
-      out = Value();
-      return;
+    // Anything left after the root is refused.
+    if (!doc.current_location().error()) return simdjson::TRAILING_CONTENT;
+    return simdjson::SUCCESS;
   }
-}
+
+ private:
+  struct Member {
+    std::string_view key;  // points into the decoder's buffer, valid while it lives
+    size_t order;          // position in the text, so that of a repeated key the last one wins
+    Value value;
+  };
+
+  // Lists and objects nest; the depth is bounded as in the tree decoder, which keeps the
+  // recursion off the end of the stack.
+  simdjson::error_code Build(od::value v, Value& out) {
+    od::json_type type;
+    if (auto e = v.type().get(type)) return e;
+    switch (type) {
+      case od::json_type::object: {
+        od::object obj;
+        if (auto e = v.get_object().get(obj)) return e;
+        if (depth_ + 1 >= simdjson::DEFAULT_MAX_DEPTH) return simdjson::DEPTH_ERROR;
+        ++depth_;
+        auto e = BuildObject(obj, out);
+        --depth_;
+        return e;
+      }
+      case od::json_type::array: {
+        od::array arr;
+        if (auto e = v.get_array().get(arr)) return e;
+        if (depth_ + 1 >= simdjson::DEFAULT_MAX_DEPTH) return simdjson::DEPTH_ERROR;
+        ++depth_;
+        auto e = BuildList(arr, out);
+        --depth_;
+        return e;
+      }
+      case od::json_type::string: {
+        std::string_view s;
+        if (auto e = v.get_string().get(s)) return e;
+        out = Value(std::string(s));
+        return simdjson::SUCCESS;
+      }
+      case od::json_type::number: {
+        od::number n;
+        if (auto e = v.get_number().get(n)) return e;
+        if (n.is_int64()) {
+          out = Value(static_cast<double>(n.get_int64()));
+        } else if (n.is_uint64()) {
+          out = Value(static_cast<double>(n.get_uint64()));
+        } else {
+          out = Value(n.get_double());
+        }
+        return simdjson::SUCCESS;
+      }
+      case od::json_type::boolean: {
+        bool b;
+        if (auto e = v.get_bool().get(b)) return e;
+        out = Value(b);
+        return simdjson::SUCCESS;
+      }
+      case od::json_type::null: {
+        bool isNull = false;
+        if (auto e = v.is_null().get(isNull)) return e;
+        if (!isNull) return simdjson::N_ATOM_ERROR;
+        out = Value();
+        return simdjson::SUCCESS;
+      }
+    }
+    return simdjson::INCORRECT_TYPE;
+  }
+
+  simdjson::error_code BuildList(od::array arr, Value& out) {
+    const size_t base = items_.size();
+    for (auto item : arr) {
+      od::value v;
+      if (auto e = item.get(v)) return e;
+      Value element;
+      if (auto e = Build(v, element)) return e;
+      items_.push_back(std::move(element));
+    }
+    const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
+    Value::List list(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+    items_.erase(first, items_.end());
+    out = Value(std::move(list));
+    return simdjson::SUCCESS;
+  }
+
+  simdjson::error_code BuildObject(od::object obj, Value& out) {
+    const size_t base = members_.size();
+    size_t order = 0;
+    for (auto field : obj) {
+      std::string_view key;
+      if (auto e = field.unescaped_key().get(key)) return e;
+      Value member;
+      if (auto e = Build(field.value(), member)) return e;
+      members_.push_back(Member{key, order++, std::move(member)});
+    }
+    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
+    std::sort(first, members_.end(), [](const Member& a, const Member& b) {
+      int c = a.key.compare(b.key);
+      return c < 0 || (c == 0 && a.order < b.order);
+    });
+    auto lastOfKey = [&](auto it) { return it + 1 == members_.end() || it->key != (it + 1)->key; };
+    size_t unique = 0;
+    for (auto it = first; it != members_.end(); ++it) unique += lastOfKey(it);
+    Value::Object::Members sorted;
+    sorted.reserve(unique);
+    for (auto it = first; it != members_.end(); ++it) {
+      if (lastOfKey(it)) sorted.emplace_back(std::string(it->key), std::move(it->value));
+    }
+    members_.erase(first, members_.end());
+    out = Value(Value::Object::FromMembers(std::move(sorted)));
+    return simdjson::SUCCESS;
+  }
+
+  std::vector<Value> items_;
+  std::vector<Member> members_;
+  size_t depth_ = 0;
+};
+
+// Builds the value from the validated tree of the fast decoder. An object's members are put
+// in key order before their values are built, so each object is made in a single allocation
+// and its values are never moved afterwards.
+class TreeBuilder {
+ public:
+  void Build(simdjson::dom::element e, Value& out) {
+    switch (e.type()) {
+      case simdjson::dom::element_type::OBJECT:
+        BuildObject(simdjson::dom::object(e), out);
+        return;
+      case simdjson::dom::element_type::ARRAY: {
+        simdjson::dom::array arr(e);
+        Value::List items;
+        items.reserve(arr.size());
+        for (auto item : arr) Build(item, items.emplace_back());
+        out = Value(std::move(items));
+        return;
+      }
+      case simdjson::dom::element_type::STRING:
+        out = Value(std::string(std::string_view(e)));
+        return;
+      case simdjson::dom::element_type::INT64:
+        out = Value(static_cast<double>(int64_t(e)));
+        return;
+      case simdjson::dom::element_type::UINT64:
+        out = Value(static_cast<double>(uint64_t(e)));
+        return;
+      case simdjson::dom::element_type::DOUBLE:
+        out = Value(double(e));
+        return;
+      case simdjson::dom::element_type::BOOL:
+        out = Value(bool(e));
+        return;
+      case simdjson::dom::element_type::NULL_VALUE:
+        out = Value();
+        return;
+    }
+  }
+
+ private:
+  struct Field {
+    std::string_view key;
+    simdjson::dom::element value;
+    size_t order;  // position in the text, so that of a repeated key the last one wins
+  };
+
+  void BuildObject(simdjson::dom::object obj, Value& out) {
+    // The fields of the objects being built are stacked in one scratch vector; recursion may
+    // grow it, so positions are used instead of iterators.
+    const size_t base = fields_.size();
+    size_t order = 0;
+    for (auto field : obj) fields_.push_back(Field{field.key, field.value, order++});
+    std::sort(fields_.begin() + static_cast<std::ptrdiff_t>(base), fields_.end(),
+              [](const Field& a, const Field& b) {
+                int c = a.key.compare(b.key);
+                return c < 0 || (c == 0 && a.order < b.order);
+              });
+    const size_t end = fields_.size();
+    size_t unique = 0;
+    for (size_t i = base; i < end; ++i) unique += IsLastOfKey(i, end);
+    Value::Object::Members members;
+    members.reserve(unique);
+    for (size_t i = base; i < end; ++i) {
+      if (!IsLastOfKey(i, end)) continue;
+      const Field field = fields_[i];
+      auto& member = members.emplace_back(std::string(field.key), Value());
+      Build(field.value, member.second);
+    }
+    fields_.resize(base);
+    out = Value(Value::Object::FromMembers(std::move(members)));
+  }
+
+  bool IsLastOfKey(size_t i, size_t end) const {
+    return i + 1 == end || fields_[i].key != fields_[i + 1].key;
+  }
+
+  std::vector<Field> fields_;
+};
 
 // The fast decoder refuses integers beyond 64 bits; this slower one reads every number as a
 // double. It is used only after the fast one reported a bad number.
@@ -167,15 +348,14 @@ class NumberTolerantBuilder {
   }
 
   simdjson::error_code BuildObject(od::object obj, Value& out) {
-    Value::Object members;
+    Value::Object::Members members;
     for (auto field : obj) {
       std::string_view key;
       if (auto e = field.unescaped_key().get(key)) return e;
-      Value member;
-      if (auto e = Build(field.value(), member)) return e;
-      members.insert_or_assign(std::string(key), std::move(member));
+      auto& member = members.emplace_back(std::string(key), Value());
+      if (auto e = Build(field.value(), member.second)) return e;
     }
-    out = Value(std::move(members));
+    out = Value(Value::Object::FromMembers(std::move(members)));
     return simdjson::SUCCESS;
   }
 
@@ -219,12 +399,18 @@ class NumberTolerantBuilder {
 };
 
 Result<Value> ParsePadded(const simdjson::padded_string& text) {
+  {
+    od::parser streaming;
+    od::document doc;
+    Value out;
+    if (!streaming.iterate(text).get(doc) && !StreamBuilder().BuildRoot(doc, out)) return out;
+  }
   simdjson::dom::parser parser;
   simdjson::dom::element root;
   auto code = parser.parse(text).get(root);
   if (code == simdjson::SUCCESS) {
     Value out;
-    FromElement(root, out);
+    TreeBuilder().Build(root, out);
     return out;
   }
   if (code != simdjson::NUMBER_ERROR) return Fail(code);

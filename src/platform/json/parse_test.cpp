@@ -34,6 +34,15 @@ TEST(Parse, DecodesEveryKindOfValue) {
       // A repeated key: the last one wins.
       {R"({"k": 1, "k": 2})", Obj({{"k", 2}})},
       {"\n\t[1]\r\n", Arr({1})},
+      // Keys are held in byte order; escaped keys are compared by their decoded text.
+      {R"({"b":1,"B":2,"a\u0062":3,"":4})", Obj({{"", 4}, {"B", 2}, {"ab", 3}, {"b", 1}})},
+      {R"([{"k":1,"j":0,"k":2,"k":3},{"k":{"x":1,"x":[2]}}])",
+       Arr({Obj({{"j", 0}, {"k", 3}}), Obj({{"k", Obj({{"x", Arr({2})}})}})})},
+      {R"({"a":[[],[[]],{}],"b":[1,{"c":null}]})",
+       Obj({{"a", Arr({Arr({}), Arr({Arr({})}), Obj({})})},
+            {"b", Arr({1, Obj({{"c", Value()}})})}})},
+      {"[9223372036854775807,18446744073709551615,-9223372036854775808,1E2,-0.0]",
+       Arr({9223372036854775807.0, 18446744073709551615.0, -9223372036854775808.0, 100.0, -0.0})},
   };
   for (const auto& c : cases) {
     auto got = Parse(c.text);
@@ -116,6 +125,24 @@ TEST(Parse, RefusesMalformedText) {
       "18446744073709551616 1",
       "[18446744073709551616",
       "{\"a\":18446744073709551616 \"b\":1}",
+      // Faults inside lists and objects.
+      "[1,,2]",
+      "[1}",
+      "{\"a\":1]",
+      "[\"a\":1]",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{1:2}",
+      "[1]]",
+      "{\"a\":1}}",
+      "[01]",
+      "[tru]",
+      "[nul]",
+      "[1.]",
+      "[\"\\u12\"]",
+      "{\"a\":-}",
+      "[[1]",
+      "{\"a\":{\"b\":1}",
   };
   for (const char* text : cases) {
     auto got = Parse(text);
@@ -131,6 +158,20 @@ TEST(Parse, NamesWhatIsWrong) {
       "invalid JSON: malformed structure (a comma, colon, bracket or key is missing or out of "
       "place)");
   EXPECT_EQ(Parse("[1e400]").error().message(), "invalid JSON: invalid number");
+  EXPECT_EQ(Parse(R"({"a":[1,{"b":1e400}]})").error().message(), "invalid JSON: invalid number");
+  EXPECT_EQ(
+      Parse("{} x").error().message(),
+      "invalid JSON: malformed structure (a comma, colon, bracket or key is missing or out of "
+      "place)");
+}
+
+TEST(Parse, KeepsTheSignOfZero) {
+  // An integer zero is positive even when written "-0"; a fraction keeps its sign.
+  auto got = Parse("[-0, -0.0, {\"z\": -0.0}]");
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  EXPECT_FALSE(std::signbit(got->as_list()[0].as_number()));
+  EXPECT_TRUE(std::signbit(got->as_list()[1].as_number()));
+  EXPECT_TRUE(std::signbit(got->as_list()[2].find("z")->as_number()));
 }
 
 TEST(Parse, HandlesDeepButBoundedNesting) {
@@ -138,6 +179,10 @@ TEST(Parse, HandlesDeepButBoundedNesting) {
   EXPECT_TRUE(Parse(deep).ok());
   std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_FALSE(Parse(tooDeep).ok());
+  std::string deepObjects;
+  for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
+  deepObjects += "1" + std::string(100000, '}');
+  EXPECT_FALSE(Parse(deepObjects).ok());
 }
 
 }  // namespace

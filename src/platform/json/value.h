@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/json/object_map.h"
+
 namespace orvex::platform::json {
 
 // Any JSON value as received from the service: absent (null), boolean, number (always a
@@ -15,7 +17,7 @@ namespace orvex::platform::json {
 class Value {
  public:
   using List = std::vector<Value>;
-  using Object = std::map<std::string, Value>;
+  using Object = ObjectMap<Value>;
   enum class Kind { Null, Bool, Number, String, List, Object };
 
   Value() = default;
