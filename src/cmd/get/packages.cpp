@@ -42,8 +42,7 @@ Status validatePackageArgs(const platform::cli::Command& cmd,
                                  "information, run: orvex get package --help");
 }
 
-Status pkgProcessSinglePackage(const pkg::config::Context& ctx,
-                               const pkg::config::OrvexConfig& cfg,
+Status pkgProcessSinglePackage(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
                                const std::string& packageText) {
   auto lookup = pkg::packages::GetSinglePackage(ctx, packageText);
   if (!lookup.ok()) return lookup.error();

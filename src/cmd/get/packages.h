@@ -19,8 +19,8 @@ std::unique_ptr<platform::cli::Command> NewPackageCmd();
 Status validatePackageArgs(const platform::cli::Command& cmd, const std::vector<std::string>& args);
 
 // The single form: a failure to ask the service, or its refusal, fails the command.
-Status pkgProcessSinglePackage(const pkg::config::Context& ctx,
-                               const pkg::config::OrvexConfig& cfg, const std::string& packageText);
+Status pkgProcessSinglePackage(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
+                               const std::string& packageText);
 
 // The bulk form: every line is looked up; those that found nothing are listed at the end.
 Status pkgProcessBulkPackages(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,

@@ -16,8 +16,9 @@ std::unique_ptr<platform::cli::Command> NewThreatActorCmd() {
   cmd->Long =
       "Search for threat actors by GitHub username or email.\n\nExactly one of --username or "
       "--email must be provided.";
-  cmd->Example = std::string("  orvex get threat-actor --username octocat\n  orvex get "
-                             "threat-actor --email ") +
+  cmd->Example = std::string(
+                     "  orvex get threat-actor --username octocat\n  orvex get "
+                     "threat-actor --email ") +
                  kExampleEmail + "\n  orvex get threat-actor --username octocat --output json";
   cmd->Flags().String("username", "", "", "GitHub username to search threat actors by");
   cmd->Flags().String("email", "", "", "email address to search threat actors by");
@@ -50,8 +51,7 @@ std::unique_ptr<platform::cli::Command> NewThreatActorCmd() {
   return cmd;
 }
 
-Status validateThreatActorArgs(const platform::cli::Command& cmd,
-                               const std::vector<std::string>&) {
+Status validateThreatActorArgs(const platform::cli::Command& cmd, const std::vector<std::string>&) {
   auto username = cmd.Flags().GetString("username");
   if (!username.ok()) return username.error();
   auto email = cmd.Flags().GetString("email");

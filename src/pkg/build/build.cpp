@@ -56,15 +56,19 @@ const Settings& BuiltSettings() {
 AppInfo MakeAppInfo(Settings s, std::string_view programPath) {
   if (s.Name.empty()) {
     size_t slash = programPath.find_last_of("/\\");
-    s.Name = std::string(slash == std::string_view::npos ? programPath
-                                                          : programPath.substr(slash + 1));
+    s.Name =
+        std::string(slash == std::string_view::npos ? programPath : programPath.substr(slash + 1));
   }
-  return AppInfo{s.Name, s.Version, s.GitCommit, s.GitDescription, s.BuildDate, TargetArch(),
-                 TargetOS()};
+  return AppInfo{s.Name,      s.Version,    s.GitCommit, s.GitDescription,
+                 s.BuildDate, TargetArch(), TargetOS()};
 }
 
-void Init(std::string_view programPath) { app = MakeAppInfo(BuiltSettings(), programPath); }
+void Init(std::string_view programPath) {
+  app = MakeAppInfo(BuiltSettings(), programPath);
+}
 
-AppInfo App() { return app; }
+AppInfo App() {
+  return app;
+}
 
 }  // namespace orvex::pkg::build

@@ -103,7 +103,8 @@ LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) 
   }
 
   if (::close(fd) != 0) {
-    log->Error("failed to close file " + platform::format::Quote(cleaned), SystemError("close", cleaned, errno));
+    log->Error("failed to close file " + platform::format::Quote(cleaned),
+               SystemError("close", cleaned, errno));
   }
   return result;
 }

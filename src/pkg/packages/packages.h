@@ -18,6 +18,7 @@ inline constexpr std::array<const char*, 9> geoLocationFields = {
 };
 
 // The keys read from each repository history record, in column order.
+// clang-format off
 inline constexpr std::array<const char*, 23> repoHistoryFields = {
     "ID",           "Owner",           "Name",       "URL",
     "Description",  "PrimaryLanguage", "LicenseSPDX", "Timestamp",
@@ -26,10 +27,12 @@ inline constexpr std::array<const char*, 23> repoHistoryFields = {
     "IsFork",       "IsPrivate",       "IsSecurityPolicyEnabled",
     "MirrorURL",    "IsEmpty",         "IsMirror",   "Parent",
 };
+// clang-format on
 
 // Prints the packages found (answers, possibly null in the single form) and the package texts
 // that found nothing, as JSON or as tables.
-Status OutputResults(const config::OrvexConfig& cfg, const std::vector<platform::json::Value>& found,
+Status OutputResults(const config::OrvexConfig& cfg,
+                     const std::vector<platform::json::Value>& found,
                      const std::vector<std::string>& notFound);
 
 }  // namespace orvex::pkg::packages

@@ -55,8 +55,7 @@ TEST(ParseBoolTest, AcceptsTheUsualSpellings) {
   for (const char* t : {"1", "t", "T", "TRUE", "true", "True"}) EXPECT_TRUE(*ParseBool(t)) << t;
   for (const char* f : {"0", "f", "F", "FALSE", "false", "False"}) EXPECT_FALSE(*ParseBool(f)) << f;
   for (const char* bad : {"", "yes", "tRUE", "2"}) EXPECT_FALSE(ParseBool(bad).ok()) << bad;
-  EXPECT_EQ(ParseBool("yes").error().message(),
-            R"("yes" is not true or false)");
+  EXPECT_EQ(ParseBool("yes").error().message(), R"("yes" is not true or false)");
 }
 
 }  // namespace

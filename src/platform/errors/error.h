@@ -37,9 +37,9 @@ using Status = std::optional<Error>;
 template <class T>
 class Result {
  public:
-  Result(const T& value) : v_(std::in_place_index<0>, value) {}  // NOLINT: implicit by design
+  Result(const T& value) : v_(std::in_place_index<0>, value) {}        // NOLINT: implicit by design
   Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Result(Error error) : v_(std::move(error)) {}  // NOLINT: implicit by design
+  Result(Error error) : v_(std::move(error)) {}                        // NOLINT: implicit by design
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
