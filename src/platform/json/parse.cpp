@@ -114,24 +114,27 @@ class StreamBuilder {
   };
 
   // Lists and objects nest; the depth is bounded as in the tree decoder, which keeps the
-  // recursion off the end of the stack.
+  // recursion off the end of the stack. The check comes before a container is entered, with
+  // room for the root, since the decoder must never be asked to go past its own limit.
+  bool TooDeep() const { return depth_ + 2 >= simdjson::DEFAULT_MAX_DEPTH; }
+
   simdjson::error_code Build(od::value v, Value& out) {
     od::json_type type;
     if (auto e = v.type().get(type)) return e;
     switch (type) {
       case od::json_type::object: {
+        if (TooDeep()) return simdjson::DEPTH_ERROR;
         od::object obj;
         if (auto e = v.get_object().get(obj)) return e;
-        if (depth_ + 1 >= simdjson::DEFAULT_MAX_DEPTH) return simdjson::DEPTH_ERROR;
         ++depth_;
         auto e = BuildObject(obj, out);
         --depth_;
         return e;
       }
       case od::json_type::array: {
+        if (TooDeep()) return simdjson::DEPTH_ERROR;
         od::array arr;
         if (auto e = v.get_array().get(arr)) return e;
-        if (depth_ + 1 >= simdjson::DEFAULT_MAX_DEPTH) return simdjson::DEPTH_ERROR;
         ++depth_;
         auto e = BuildList(arr, out);
         --depth_;
