@@ -314,10 +314,13 @@ TEST(SuggestTest, NearNamesAndPrefixesInRegistrationOrder) {
       {"hlp", {}},    // help is never suggested
       {"secre", {}},  // nor hidden commands
       {"gte", {"get"}},
+      {"gétt", {"get"}},  // two character edits, though three bytes differ
+      {"VERSİON", {"version"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SuggestionsFor(*t.root, c.word), c.want) << c.word;
-  EXPECT_EQ(EditDistance("kitten", "sitting"), 3u);
-  EXPECT_EQ(EditDistance("", "abc"), 3u);
+  EXPECT_EQ(EditDistance(U"kitten", U"sitting"), 3u);
+  EXPECT_EQ(EditDistance(U"", U"abc"), 3u);
+  EXPECT_EQ(EditDistance(U"gétt", U"get"), 2u);  // characters, not bytes
 }
 
 }  // namespace

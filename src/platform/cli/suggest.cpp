@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/text/unicode.h"
+
 namespace orvex::platform::cli {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 constexpr size_t kMaxDistance = 2;
 
 }  // namespace
 
-size_t EditDistance(std::string_view a, std::string_view b) {
+size_t EditDistance(std::u32string_view a, std::u32string_view b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
@@ -35,10 +29,10 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> SuggestionsFor(const Command& cmd, std::string_view word) {
   std::vector<std::string> out;
-  const std::string typed = Lower(word);
+  const std::u32string typed = text::LowerRunes(word);
   for (const auto& c : cmd.Commands()) {
     if (!c->IsAvailable()) continue;
-    const std::string name = Lower(c->Name());
+    const std::u32string name = text::LowerRunes(c->Name());
     // A very long word cannot be near a short name; skip the quadratic work.
     bool near =
         typed.size() <= name.size() + kMaxDistance && EditDistance(typed, name) <= kMaxDistance;

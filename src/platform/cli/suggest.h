@@ -9,11 +9,12 @@
 
 namespace orvex::platform::cli {
 
-// The edit distance between two texts (insertions, deletions, substitutions of bytes).
-size_t EditDistance(std::string_view a, std::string_view b);
+// The edit distance between two texts (insertions, deletions, substitutions of characters).
+size_t EditDistance(std::u32string_view a, std::u32string_view b);
 
 // Names of the available subcommands of cmd, except help, in order of registration, whose
-// lower-case name is at most two edits from the lower-case word or begins with it.
+// name in lower case is at most two character edits from the word in lower case, or begins
+// with it.
 std::vector<std::string> SuggestionsFor(const Command& cmd, std::string_view word);
 
 }  // namespace orvex::platform::cli

@@ -69,6 +69,19 @@ std::string ToUpper(std::string_view s) {
   return out;
 }
 
+std::u32string LowerRunes(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    Rune r = DecodeRune(s, i);
+    out.push_back(r.code == kInvalidRune ? r.code
+                                         : static_cast<char32_t>(utf8proc_tolower(
+                                               static_cast<utf8proc_int32_t>(r.code))));
+    i += r.size;
+  }
+  return out;
+}
+
 int RuneWidth(char32_t c) {
   if (c == kInvalidRune) return 1;
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;

@@ -30,6 +30,10 @@ std::string_view TrimSpace(std::string_view s);
 // Every character mapped to its upper-case form; invalid bytes are kept as they are.
 std::string ToUpper(std::string_view s);
 
+// The characters of s in lower case (simple Unicode mapping); an invalid byte stays one
+// element of its own, kInvalidRune.
+std::u32string LowerRunes(std::string_view s);
+
 // Terminal columns of one character: 2 for wide and full-width East Asian characters, 0 for
 // combining marks, zero-width and control characters, 1 otherwise (ambiguous-width characters
 // included). An invalid byte counts 1.
