@@ -1,15 +1,18 @@
 // Any bytes as table content: "\x1f" separates cells, "\x1e" separates rows, the first row is
 // the header. A leading byte chooses which of the first eight columns hold numbers. Drawing
-// never crashes, whatever control bytes, escape sequences or invalid UTF-8 the cells hold.
+// never crashes, whatever control bytes, escape sequences or invalid UTF-8 the cells hold;
+// without escape sequences, every line below the header is as wide as the borders.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/output/writer.h"
 #include "platform/table/table.h"
+#include "platform/text/unicode.h"
 
 namespace table = orvex::platform::table;
 
@@ -39,6 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.SetHeader(rows[0]);
   for (size_t i = 1; i < rows.size(); ++i) t.Append(rows[i]);
   t.Render();
+  if (rest.find('\x1b') == std::string_view::npos) {
+    std::istringstream lines(out.text());
+    std::string line, border;
+    int borders = 0;
+    while (std::getline(lines, line)) {
+      if (line.starts_with("+")) {
+        if (borders++ == 0) border = line;
+        if (line != border) std::abort();
+      } else if (borders >= 2 && orvex::platform::text::DisplayWidth(line) != border.size()) {
+        std::fprintf(stderr, "line %s is not as wide as the border %s\n", line.c_str(),
+                     border.c_str());
+        std::abort();
+      }
+    }
+  }
   (void)table::UpperOutsideEscapes(rest);
   (void)table::ResolveControls(std::string(rest));
   return 0;
