@@ -1,6 +1,7 @@
 #include "platform/cli/flag.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/cli/number.h"
 #include "platform/format/quote.h"
@@ -14,7 +15,7 @@ Status Flag::Set(std::string_view value) {
       break;
     case FlagKind::kCount: {
       if (value == "+1") {
-        ++count;
+        if (count < std::numeric_limits<int64_t>::max()) ++count;
         break;
       }
       auto n = ParseInt(value);

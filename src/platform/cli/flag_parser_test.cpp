@@ -45,6 +45,8 @@ TEST_F(FlagParserTest, ParsesTheUsualForms) {
       {{"-v=5"}, {}, 5, "pretty", "", false},
       {{"--verbose=-3"}, {}, -3, "pretty", "", false},
       {{"-vv", "--verbose=0", "-v"}, {}, 1, "pretty", "", false},
+      // counting on from the largest count stays there instead of overflowing
+      {{"--verbose=9223372036854775807", "-vv"}, {}, INT64_MAX, "pretty", "", false},
       {{"-vo", "json"}, {}, 1, "json", "", false},
       {{"-vojson"}, {}, 1, "json", "", false},
       {{"-vh"}, {}, 1, "pretty", "", true},
