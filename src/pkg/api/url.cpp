@@ -125,13 +125,21 @@ bool Unescape(std::string_view s, std::string& out, std::string& bad) {
   return true;
 }
 
-std::string EscapePath(std::string_view s) {
+// Appends "%" and two upper-case hexadecimal digits for the byte.
+void AppendPercent(std::string& out, unsigned char c) {
+  out += '%';
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
+// s with every byte for which `escape` holds percent-encoded.
+template <class EscapeFn>
+std::string PercentEncode(std::string_view s, EscapeFn escape) {
   std::string out;
+  out.reserve(s.size());
   for (unsigned char c : s) {
-    if (EscapeInPath(c)) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+    if (escape(c)) {
+      AppendPercent(out, c);
     } else {
       out.push_back(static_cast<char>(c));
     }
@@ -139,21 +147,17 @@ std::string EscapePath(std::string_view s) {
   return out;
 }
 
+std::string EscapePath(std::string_view s) {
+  return PercentEncode(s, EscapeInPath);
+}
+
 // The query text as it may stand in a request line: bytes that are never valid there are
 // percent-encoded, everything else is kept as written.
 std::string SafeQuery(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
-        c == '`' || c == '{' || c == '|' || c == '}') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
+  return PercentEncode(s, [](unsigned char c) {
+    return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
+           c == '`' || c == '{' || c == '|' || c == '}';
+  });
 }
 
 bool HasControl(std::string_view s) {
@@ -286,9 +290,7 @@ std::string FormEscape(std::string_view s) {
     } else if (c == ' ') {
       out.push_back('+');
     } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendPercent(out, c);
     }
   }
   return out;
