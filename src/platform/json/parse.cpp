@@ -79,6 +79,25 @@ std::string RepairUtf8(std::string_view text) {
   return out;
 }
 
+// A text, a boolean or null read by the on-demand decoder.
+simdjson::error_code BuildAtom(od::value v, od::json_type type, Value& out) {
+  if (type == od::json_type::string) {
+    std::string_view s;
+    if (auto e = v.get_string().get(s)) return e;
+    out = Value(std::string(s));
+  } else if (type == od::json_type::boolean) {
+    bool b;
+    if (auto e = v.get_bool().get(b)) return e;
+    out = Value(b);
+  } else {
+    bool isNull = false;
+    if (auto e = v.is_null().get(isNull)) return e;
+    if (!isNull) return simdjson::N_ATOM_ERROR;
+    out = Value();
+  }
+  return simdjson::SUCCESS;
+}
+
 // Builds the value in a single pass over the text with the on-demand decoder, which keeps no
 // tree of its own; this is the common path for a list or an object. Finished values wait in
 // scratch stacks until their list or object is complete, so each list and each object is
@@ -140,12 +159,6 @@ class StreamBuilder {
         --depth_;
         return e;
       }
-      case od::json_type::string: {
-        std::string_view s;
-        if (auto e = v.get_string().get(s)) return e;
-        out = Value(std::string(s));
-        return simdjson::SUCCESS;
-      }
       case od::json_type::number: {
         od::number n;
         if (auto e = v.get_number().get(n)) return e;
@@ -158,19 +171,10 @@ class StreamBuilder {
         }
         return simdjson::SUCCESS;
       }
-      case od::json_type::boolean: {
-        bool b;
-        if (auto e = v.get_bool().get(b)) return e;
-        out = Value(b);
-        return simdjson::SUCCESS;
-      }
-      case od::json_type::null: {
-        bool isNull = false;
-        if (auto e = v.is_null().get(isNull)) return e;
-        if (!isNull) return simdjson::N_ATOM_ERROR;
-        out = Value();
-        return simdjson::SUCCESS;
-      }
+      case od::json_type::string:
+      case od::json_type::boolean:
+      case od::json_type::null:
+        return BuildAtom(v, type, out);
     }
     return simdjson::INCORRECT_TYPE;
   }
@@ -321,31 +325,16 @@ class NumberTolerantBuilder {
         if (auto e = v.get_array().get(arr)) return e;
         return BuildArray(arr, out);
       }
-      case od::json_type::string: {
-        std::string_view s;
-        if (auto e = v.get_string().get(s)) return e;
-        out = Value(std::string(s));
-        return simdjson::SUCCESS;
-      }
       case od::json_type::number: {
         double d;
         if (auto e = v.get_double().get(d)) return e;
         out = Value(d);
         return simdjson::SUCCESS;
       }
-      case od::json_type::boolean: {
-        bool b;
-        if (auto e = v.get_bool().get(b)) return e;
-        out = Value(b);
-        return simdjson::SUCCESS;
-      }
-      case od::json_type::null: {
-        bool isNull = false;
-        if (auto e = v.is_null().get(isNull)) return e;
-        if (!isNull) return simdjson::N_ATOM_ERROR;
-        out = Value();
-        return simdjson::SUCCESS;
-      }
+      case od::json_type::string:
+      case od::json_type::boolean:
+      case od::json_type::null:
+        return BuildAtom(v, type, out);
     }
     return simdjson::INCORRECT_TYPE;
   }
