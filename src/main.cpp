@@ -5,11 +5,9 @@
 
 int main(int argc, char** argv) {
   orvex::pkg::build::Init(argc > 0 ? argv[0] : "orvex");
-  orvex::cmd::RootCmd().AddCommand(orvex::cmd::get::NewGetCmd());
-  orvex::cmd::SetClientFactory(
-      [](const orvex::pkg::config::Context& ctx, const orvex::pkg::config::OrvexConfig& cfg) {
-        orvex::pkg::api::New(ctx, cfg);
-      });
-  orvex::cmd::Execute(argc, argv);
-  return 0;
+  // The run record lives until the process ends; the pre-run hook fills it.
+  static orvex::pkg::config::Context run;
+  auto root = orvex::cmd::NewRootCmd(run, orvex::pkg::api::New);
+  root->AddCommand(orvex::cmd::get::NewGetCmd(run));
+  return orvex::cmd::Execute(*root, argc, argv);
 }

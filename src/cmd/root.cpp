@@ -10,19 +10,10 @@
 #include "pkg/build/build.h"
 #include "pkg/logging/logger.h"
 #include "platform/cli/execute.h"
-#include "platform/cli/fd_writer.h"
+#include "platform/output/writer.h"
 
 namespace orvex::cmd {
 namespace {
-
-// Process-wide state of the run: the logger, the last context built by the hook, and the
-// service client factory.
-std::shared_ptr<pkg::logging::Logger> log;
-pkg::config::Context ctx;
-ClientFactory& clientFactory() {
-  static ClientFactory factory;
-  return factory;
-}
 
 constexpr char kLong[] =
     "A tool to interact with the Orvex platform from the comfort of your terminal by "
@@ -35,76 +26,63 @@ constexpr char kDefaultUrl[] = "https://app.orvex.io/api";
 
 // Prepares every run that reaches an action: logger, then (except for version and help) the
 // configuration and the service client.
-Status preRun(platform::cli::Command& cmd, const std::vector<std::string>&) {
+Status preRun(pkg::config::Context& ctx, const ClientFactory& newClient,
+              platform::cli::Command& cmd) {
   auto verbose = cmd.Root().PersistentFlags().GetCount("verbose");
   if (!verbose) return verbose.error();
-  log = pkg::logging::NewWithOptions(*verbose, false);
-  ctx = pkg::config::Context().WithValue(pkg::config::kLogKey, log);
-  if (cmd.CalledAs() == "version" || cmd.CalledAs() == "help") {
-    cmd.SetContext(ctx);
-    return std::nullopt;
-  }
+  ctx.log = pkg::logging::NewWithOptions(*verbose, false);
+  if (cmd.CalledAs() == "version" || cmd.CalledAs() == "help") return std::nullopt;
   auto config = pkg::config::LoadConfig(cmd);
   if (!config) return config.error();
-  log->Debug("Orvex Url: " + config->OrvexUrl);
-  auto shared = std::make_shared<const pkg::config::OrvexConfig>(*config);
-  ctx = ctx.WithValue(pkg::config::kConfigKey, shared);
-  // The service client is created here once the lead connects it through SetClientFactory.
-  if (clientFactory()) clientFactory()(ctx, *shared);
-  cmd.SetContext(ctx);
+  ctx.log->Debug("Orvex Url: " + config->OrvexUrl);
+  ctx.config = std::make_shared<const pkg::config::OrvexConfig>(*config);
+  if (newClient) {
+    auto client = newClient(ctx, *ctx.config);
+    if (!client.ok()) return client.error();
+    ctx.client = std::move(client).value();
+  }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::unique_ptr<platform::cli::Command> NewRootCmd() {
+std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
+                                                   ClientFactory newClient) {
   auto root = std::make_unique<platform::cli::Command>();
   root->Use = "orvex";
   root->Long = kLong;
   root->Version = pkg::build::App().Version;
-  root->PersistentPreRun = preRun;
+  root->PersistentPreRun = [&ctx, newClient = std::move(newClient)](
+                               platform::cli::Command& cmd, const std::vector<std::string>&) {
+    return preRun(ctx, newClient, cmd);
+  };
   auto& flags = root->PersistentFlags();
   flags.Count("verbose", "v", "increase verbosity");
   flags.String("url", "u", kDefaultUrl, "api url including port");
   flags.String("token", "t", "", "token for auth to api");
   flags.String("output", "o", "pretty", "output format (json|pretty)");
-  root->AddCommand(NewVersionCmd());
+  root->AddCommand(NewVersionCmd(ctx));
   return root;
 }
 
-platform::cli::Command& RootCmd() {
-  static std::unique_ptr<platform::cli::Command> root = NewRootCmd();
-  return *root;
+int Run(platform::cli::Command& root, const std::vector<std::string>& args) {
+  auto writeTo = [](platform::output::Writer& w) {
+    return [&w](std::string_view text) { w.Write(text); };
+  };
+  return platform::cli::Execute(root, args, writeTo(platform::output::Stdout()),
+                                writeTo(platform::output::Stderr()));
 }
 
-const pkg::config::Context& ContextOf(const platform::cli::Command& cmd) {
-  const auto* c = std::any_cast<pkg::config::Context>(&cmd.Context());
-  if (c == nullptr) {
-    std::fprintf(stderr, "internal error: command %s has no context\n", cmd.Name().c_str());
-    std::abort();
-  }
-  return *c;
-}
-
-void SetClientFactory(ClientFactory factory) {
-  clientFactory() = std::move(factory);
-}
-
-int Run(const std::vector<std::string>& args) {
-  return platform::cli::Execute(RootCmd(), args, platform::cli::FdWriter(1),
-                                platform::cli::FdWriter(2));
-}
-
-void Execute(int argc, char** argv) {
+int Execute(platform::cli::Command& root, int argc, char** argv) {
   if (StartedFromDesktop()) {
-    platform::cli::FdWriter(2)(
+    platform::output::Stderr().Write(
         "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n");
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    std::exit(1);
+    return 1;
   }
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  if (Run(args) != 0) std::exit(1);
+  return Run(root, args);
 }
 
 }  // namespace orvex::cmd

@@ -10,12 +10,13 @@ namespace {
 
 // The root as the program builds it, with a stand-in for the get group.
 struct Program {
+  pkg::config::Context ctx;
   std::unique_ptr<platform::cli::Command> root;
   std::string out, err;
 
   Program() {
     pkg::build::Init("orvex");
-    root = NewRootCmd();
+    root = NewRootCmd(ctx);
     auto get = std::make_unique<platform::cli::Command>();
     get->Use = "get";
     get->Short = "get dependency information";
@@ -114,15 +115,6 @@ TEST(RootCmdTest, UnknownCommandsGetSuggestions) {
     EXPECT_EQ(p.err, "Error: unknown command \"" + c.word + "\" for \"orvex\"" + c.suggestions +
                          "\nRun 'orvex --help' for usage.\n");
   }
-}
-
-TEST(RootCmdTest, ContextOfReturnsWhatTheHookAttached) {
-  platform::cli::Command cmd;
-  auto ctx = pkg::config::Context().WithValue(pkg::config::kConfigKey,
-                                              std::make_shared<const pkg::config::OrvexConfig>(
-                                                  pkg::config::OrvexConfig{"u", 1, "t", "json"}));
-  cmd.SetContext(ctx);
-  EXPECT_EQ(pkg::config::ConfigFrom(ContextOf(cmd))->OutputFormat, "json");
 }
 
 }  // namespace

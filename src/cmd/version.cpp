@@ -1,6 +1,5 @@
 #include "cmd/version.h"
 
-#include "cmd/root.h"
 #include "pkg/build/build.h"
 
 namespace orvex::cmd {
@@ -14,8 +13,8 @@ std::string Line(std::string label, const std::string& value) {
 
 }  // namespace
 
-Status printVersion(platform::cli::Command& cmd) {
-  auto log = pkg::config::LoggerFrom(ContextOf(cmd));
+Status printVersion(const pkg::config::Context& ctx) {
+  const auto& log = ctx.log;
   const pkg::build::AppInfo app = pkg::build::App();
   log->Info(Line("Name:", app.Name));
   log->Info(Line("Version:", app.Version));
@@ -24,13 +23,13 @@ Status printVersion(platform::cli::Command& cmd) {
   return std::nullopt;
 }
 
-std::unique_ptr<platform::cli::Command> NewVersionCmd() {
+std::unique_ptr<platform::cli::Command> NewVersionCmd(const pkg::config::Context& ctx) {
   auto versionCmd = std::make_unique<platform::cli::Command>();
   versionCmd->Use = "version";
   versionCmd->Short = "Print version information";
   versionCmd->Long = "Print detailed version information about " + pkg::build::App().Name;
-  versionCmd->Run = [](platform::cli::Command& cmd, const std::vector<std::string>&) {
-    return printVersion(cmd);
+  versionCmd->Run = [&ctx](platform::cli::Command&, const std::vector<std::string>&) {
+    return printVersion(ctx);
   };
   return versionCmd;
 }

@@ -6,21 +6,20 @@
 
 namespace orvex::cmd::get {
 
-Result<std::vector<std::string>> ReadList(const pkg::config::Context& ctx, std::string_view path,
+Result<std::vector<std::string>> ReadList(const Context& ctx, std::string_view path,
                                           std::string_view failMessage) {
   auto read = pkg::file::ReadLineFromFile(ctx, path);
   if (read.error) {
-    pkg::config::LoggerFrom(ctx)->Error(failMessage, *read.error);
+    ctx.log->Error(failMessage, *read.error);
     return *read.error;
   }
   return std::move(read.lines);
 }
 
-Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
-                  std::string_view path, const PerLineQuery& query, platform::output::Writer& out) {
+Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery& query) {
   auto lines = ReadList(ctx, path, query.failMessage);
   if (!lines.ok()) return lines.error();
-  bool json = platform::output::PrintsJson(cfg.OutputFormat);
+  bool json = platform::output::PrintsJson(ctx.cfg().OutputFormat);
   std::vector<platform::json::Value> gathered;
   for (const auto& line : *lines) {
     auto answer = query.request(line);
@@ -38,7 +37,7 @@ Status RunPerLine(const pkg::config::Context& ctx, const pkg::config::OrvexConfi
         for (const auto& answer : gathered) e.Write(answer);
         e.EndList();
       },
-      out);
+      ctx.output());
 }
 
 }  // namespace orvex::cmd::get

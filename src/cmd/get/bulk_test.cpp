@@ -19,8 +19,8 @@ class BulkTest : public testing::Test {
       log_ += line;
       return true;
     };
-    ctx_ = pkg::config::Context().WithValue(pkg::config::kLogKey,
-                                            std::make_shared<pkg::logging::Logger>(options));
+    ctx_.log = std::make_shared<pkg::logging::Logger>(options);
+    ctx_.out = &out_;
     path_ = testing::TempDir() + "orvex-bulk-" + std::to_string(::getpid()) + ".txt";
     std::ofstream(path_) << "1\n2\n3\n";
   }
@@ -42,7 +42,12 @@ class BulkTest : public testing::Test {
     return q;
   }
 
-  pkg::config::OrvexConfig Config(const std::string& format) { return {"u", 0, "t", format}; }
+  // The run record with the given output form.
+  const pkg::config::Context& Run(const std::string& format) {
+    ctx_.config = std::make_shared<const pkg::config::OrvexConfig>(
+        pkg::config::OrvexConfig{"u", 0, "t", format});
+    return ctx_;
+  }
 
   pkg::config::Context ctx_;
   std::string path_, log_;
@@ -51,12 +56,12 @@ class BulkTest : public testing::Test {
 };
 
 TEST_F(BulkTest, PrettyFormPrintsEachLineAsItArrives) {
-  EXPECT_FALSE(RunPerLine(ctx_, Config("pretty"), path_, Query(""), out_));
+  EXPECT_FALSE(RunPerLine(Run("pretty"), path_, Query("")));
   EXPECT_EQ(out_.text(), "1 found\n2 none\n3 found\n");
 }
 
 TEST_F(BulkTest, JsonFormGathersOneElementPerLine) {
-  EXPECT_FALSE(RunPerLine(ctx_, Config("json"), path_, Query(""), out_));
+  EXPECT_FALSE(RunPerLine(Run("json"), path_, Query("")));
   EXPECT_EQ(out_.text(), "[\n  [\n    1\n  ],\n  null,\n  [\n    3\n  ]\n]\n");
 }
 
@@ -64,7 +69,7 @@ TEST_F(BulkTest, StopsAtTheFirstFailure) {
   for (const char* format : {"pretty", "json"}) {
     requested_.clear();
     out_ = platform::output::StringWriter();
-    auto failed = RunPerLine(ctx_, Config(format), path_, Query("2"), out_);
+    auto failed = RunPerLine(Run(format), path_, Query("2"));
     ASSERT_TRUE(failed) << format;
     EXPECT_EQ(failed->message(), "failed to get releases: boom");
     EXPECT_EQ(requested_, (std::vector<std::string>{"1", "2"})) << format;
@@ -74,7 +79,7 @@ TEST_F(BulkTest, StopsAtTheFirstFailure) {
 }
 
 TEST_F(BulkTest, UnreadableListIsLoggedAndReturned) {
-  auto failed = RunPerLine(ctx_, Config("pretty"), path_ + ".missing", Query(""), out_);
+  auto failed = RunPerLine(Run("pretty"), path_ + ".missing", Query(""));
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->message(), "open " + path_ + ".missing: No such file or directory");
   EXPECT_EQ(log_, "ERROR failed to read repositories file [error=\"" + failed->message() + "\"]\n");

@@ -2,11 +2,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "pkg/config/context.h"
-#include "platform/cli/command.h"
-#include "platform/errors/error.h"
+#include "cmd/get/query.h"
 
 namespace orvex::cmd::get {
 
@@ -14,16 +11,15 @@ namespace orvex::cmd::get {
 inline constexpr const char* kExamplePackage = "go:github.com/google/uuid";
 
 // `get package`: what the service knows about one package or a list of packages.
-std::unique_ptr<platform::cli::Command> NewPackageCmd();
+std::unique_ptr<platform::cli::Command> NewPackageCmd(const Context& ctx);
 
-Status validatePackageArgs(const platform::cli::Command& cmd, const std::vector<std::string>& args);
+Status validatePackageArgs(const platform::cli::Command& cmd, const Args& args);
 
 // The single form: a failure to ask the service, or its refusal, fails the command.
-Status pkgProcessSinglePackage(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
-                               const std::string& packageText);
+Status pkgProcessSinglePackage(const Context& ctx, const std::string& packageText);
 
-// The bulk form: every line is looked up; those that found nothing are listed at the end.
-Status pkgProcessBulkPackages(const pkg::config::Context& ctx, const pkg::config::OrvexConfig& cfg,
-                              const std::string& path);
+// The bulk form (collecting): every line is looked up; those that found nothing are listed at
+// the end.
+Status pkgProcessBulkPackages(const Context& ctx, const std::string& path);
 
 }  // namespace orvex::cmd::get

@@ -1,7 +1,5 @@
 #include "cmd/get/threatactor.h"
 
-#include "cmd/get/get.h"
-#include "cmd/root.h"
 #include "pkg/threatactor/get.h"
 #include "pkg/threatactor/threatactor.h"
 #include "platform/json/writer.h"
@@ -9,65 +7,53 @@
 
 namespace orvex::cmd::get {
 
-std::unique_ptr<platform::cli::Command> NewThreatActorCmd() {
-  auto cmd = std::make_unique<platform::cli::Command>();
-  cmd->Use = "threat-actor";
-  cmd->Short = "search threat actors by github username or email";
-  cmd->Long =
+std::unique_ptr<platform::cli::Command> NewThreatActorCmd(const Context& ctx) {
+  Query<ThreatActorOptions> q;
+  q.use = "threat-actor";
+  q.shortText = "search threat actors by github username or email";
+  q.longText =
       "Search for threat actors by GitHub username or email.\n\nExactly one of --username or "
       "--email must be provided.";
-  cmd->Example = std::string(
-                     "  orvex get threat-actor --username octocat\n  orvex get "
-                     "threat-actor --email ") +
-                 kExampleEmail + "\n  orvex get threat-actor --username octocat --output json";
-  cmd->Flags().String("username", "", "", "GitHub username to search threat actors by");
-  cmd->Flags().String("email", "", "", "email address to search threat actors by");
-  cmd->Args = [](platform::cli::Command& c, const std::vector<std::string>& args) {
-    return validateThreatActorArgs(c, args);
+  q.example = std::string(
+                  "  orvex get threat-actor --username octocat\n  orvex get "
+                  "threat-actor --email ") +
+              kExampleEmail + "\n  orvex get threat-actor --username octocat --output json";
+  q.flags = {
+      {"username", "GitHub username to search threat actors by", &ThreatActorOptions::username},
+      {"email", "email address to search threat actors by", &ThreatActorOptions::email},
   };
-  cmd->Run = [](platform::cli::Command& c, const std::vector<std::string>&) -> Status {
-    const auto& ctx = ContextOf(c);
-    auto cfg = pkg::config::ConfigFrom(ctx);
-    auto username = c.Flags().GetString("username");
-    if (!username.ok()) return username.error();
-    auto email = c.Flags().GetString("email");
-    if (!email.ok()) return email.error();
-
-    std::string query;
-    Result<platform::json::Value> results = Error("internal error: no query provided");
-    if (!username->empty()) {
-      query = *username;
-      results = pkg::threatactor::GetByGitHubUsername(ctx, query);
-    } else if (!email->empty()) {
-      query = *email;
-      results = pkg::threatactor::GetByEmail(ctx, query);
-    }
-    if (!results.ok()) return results.error();
-    if (platform::output::PrintsJson(cfg->OutputFormat)) {
-      return platform::json::PrintIndented(*results);
-    }
-    return pkg::threatactor::OutputPretty(ctx, *results, query);
+  q.check = [](const platform::cli::Command& c, const Args&, const ThreatActorOptions& o) {
+    return validateThreatActorArgs(c, o);
   };
-  return cmd;
+  q.single = [](const Context& run, const ThreatActorOptions& o, const std::string&) {
+    return processThreatActorSearch(run, o);
+  };
+  return NewQueryCmd(ctx, std::move(q));
 }
 
-Status validateThreatActorArgs(const platform::cli::Command& cmd, const std::vector<std::string>&) {
-  auto username = cmd.Flags().GetString("username");
-  if (!username.ok()) return username.error();
-  auto email = cmd.Flags().GetString("email");
-  if (!email.ok()) return email.error();
-  if (username->empty() && email->empty()) {
-    std::string message =
-        "missing required search input\n\nUsage:\n  " + UsageLine(cmd) +
-        "\n\nExamples:\n  orvex get threat-actor --username octocat\n  orvex get threat-actor "
-        "--email " +
-        kExampleEmail + "\n\nFor more information, run: orvex get threat-actor --help";
-    return Error(message);
+Status validateThreatActorArgs(const platform::cli::Command& cmd,
+                               const ThreatActorOptions& options) {
+  if (options.username.empty() && options.email.empty()) {
+    return Error(MissingMessage(cmd, "search input",
+                                {"orvex get threat-actor --username octocat",
+                                 std::string("orvex get threat-actor --email ") + kExampleEmail}));
   }
-  if (!username->empty() && !email->empty()) {
+  if (!options.username.empty() && !options.email.empty()) {
     return Error("provide exactly one of --username or --email (not both)");
   }
   return std::nullopt;
+}
+
+Status processThreatActorSearch(const Context& ctx, const ThreatActorOptions& options) {
+  bool byUsername = !options.username.empty();
+  const std::string& query = byUsername ? options.username : options.email;
+  auto results = byUsername ? pkg::threatactor::GetByGitHubUsername(ctx, query)
+                            : pkg::threatactor::GetByEmail(ctx, query);
+  if (!results.ok()) return results.error();
+  if (platform::output::PrintsJson(ctx.cfg().OutputFormat)) {
+    return platform::json::PrintIndented(*results, ctx.output());
+  }
+  return pkg::threatactor::OutputPretty(ctx.output(), *results, query);
 }
 
 }  // namespace orvex::cmd::get

@@ -102,19 +102,20 @@ std::string HeaderOf(const json::Value& request, const std::string& name) {
   return "<absent>";
 }
 
-// Installs a client for `base` as the process-wide one.
+// The run record the requests go through; UseClient installs its client.
+config::Context kCtx;
+
+// Installs a client for `base` as the run's one.
 std::string* UseClient(const std::string& base, bool debug = false,
                        platform::http::ProxyEnvironment proxies = {}) {
   static std::string trace;
   trace.clear();
-  api = std::make_shared<Client>(
+  kCtx.client = std::make_shared<Client>(
       Client::Settings{base, UserAgent(), kToken, debug},
       std::make_unique<platform::http::Client>(platform::http::Client::Options{proxies}),
       [](std::string_view text) { trace += text; });
   return &trace;
 }
-
-const config::Context kCtx;
 
 TEST(ApiAgainstStub, SendsTheIdentifyingHeadersAndDecodesJson) {
   Stub stub(R"({"routes": [{"path": "/api/x", "json": {"b": 1, "a": [true]}}]})");

@@ -78,16 +78,15 @@ std::string UserAgent() {
   return app.Name + "/" + app.Version + " (" + app.BuildDate + "/" + app.GitCommit + ")";
 }
 
-std::shared_ptr<Client> New(const config::Context& ctx, const config::OrvexConfig& cfg) {
-  config::LoggerFrom(ctx);  // aborts when the logger is missing
+Result<std::shared_ptr<Client>> New(const config::Context& ctx, const config::OrvexConfig& cfg) {
+  if (!ctx.log) return Error("the service client needs a logger");
   std::string base = cfg.OrvexUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
   auto transport = std::make_unique<http::Client>(
       http::Client::Options{http::ProxyEnvironment::FromEnvironment()});
-  api = std::make_shared<Client>(
+  return std::make_shared<Client>(
       Client::Settings{base, UserAgent(), cfg.ApiToken, cfg.VerboseLevel > 2},
       std::move(transport));
-  return api;
 }
 
 }  // namespace orvex::pkg::api

@@ -51,14 +51,10 @@ class Client {
   TraceSink sink_;
 };
 
-// The process-wide client: absent until New has run; set once.
-inline std::shared_ptr<Client> api;
-
 // "%s/%s (%s/%s)" of the build's name, version, build date and commit.
 std::string UserAgent();
 
-// Creates the client for the run and stores it in `api`. The context must hold the logger
-// under "log"; without it the program aborts.
-std::shared_ptr<Client> New(const config::Context& ctx, const config::OrvexConfig& cfg);
+// Creates the run's client over libcurl. The context must hold the logger.
+Result<std::shared_ptr<Client>> New(const config::Context& ctx, const config::OrvexConfig& cfg);
 
 }  // namespace orvex::pkg::api

@@ -51,9 +51,10 @@ bool NamesJson(const http::Headers& headers) {
 
 }  // namespace
 
-Result<Answer> Send(const config::Context&, std::string_view method, std::string_view path,
+Result<Answer> Send(const config::Context& ctx, std::string_view method, std::string_view path,
                     Holder holder, const Query& query, const std::string* jsonBody) {
-  if (!api) return Error("the service client is not set up");
+  Client* api = ctx.client.get();
+  if (api == nullptr) return Error("the service client is not set up");
   http::Headers headers;
   std::optional<std::string> body;
   if (jsonBody != nullptr) {
@@ -84,6 +85,14 @@ Result<Answer> Send(const config::Context&, std::string_view method, std::string
 Status ErrorAnswer(const Answer& answer) {
   if (answer.status <= 399) return std::nullopt;
   return Error("API error: " + std::string(platform::text::TrimSpace(answer.body)));
+}
+
+Status ErrorAnswerNamingRequest(const Answer& answer) {
+  if (answer.status <= 399) return std::nullopt;
+  std::string method = answer.method.empty() ? "GET" : answer.method;
+  std::string url = answer.url.empty() ? "<unknown>" : answer.url;
+  return Error("API error: " + method + " " + url + " -> " +
+               std::string(platform::text::TrimSpace(answer.body)));
 }
 
 }  // namespace orvex::pkg::api

@@ -38,4 +38,7 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
 // "API error: <body trimmed of white space>" for a status above 399; nothing otherwise.
 Status ErrorAnswer(const Answer& answer);
 
+// The same naming the request first: "API error: GET <URL first asked for> -> <body>".
+Status ErrorAnswerNamingRequest(const Answer& answer);
+
 }  // namespace orvex::pkg::api

@@ -22,7 +22,8 @@ struct Case {
 
 // Runs the program's root with a stand-in query that loads the configuration.
 Result<OrvexConfig> Load(const Case& c) {
-  auto root = cmd::NewRootCmd();
+  Context run;
+  auto root = cmd::NewRootCmd(run);
   root->PersistentPreRun = nullptr;
   auto query = std::make_unique<platform::cli::Command>();
   query->Use = "query";

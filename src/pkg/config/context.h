@@ -1,28 +1,27 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "pkg/config/config.h"
 #include "pkg/logging/logger.h"
-#include "platform/context/context.h"
+#include "platform/output/writer.h"
+
+namespace orvex::pkg::api {
+class Client;
+}
 
 namespace orvex::pkg::config {
 
-// The type of the command context's keys, so that they never equal keys of another type.
-struct contextKey {
-  std::string name;
-  friend bool operator==(const contextKey&, const contextKey&) = default;
+// What a run needs, built by the root's pre-run hook and handed to every action. It lives until
+// the process ends.
+struct Context {
+  std::shared_ptr<logging::Logger> log;       // the console logger
+  std::shared_ptr<const OrvexConfig> config;  // absent for version and help
+  std::shared_ptr<api::Client> client;        // the service client; absent for version and help
+  platform::output::Writer* out = &platform::output::Stdout();  // where answers go
+
+  const OrvexConfig& cfg() const { return *config; }
+  platform::output::Writer& output() const { return *out; }
 };
-
-inline const contextKey kLogKey{"log"};        // the console logger
-inline const contextKey kConfigKey{"config"};  // the run's OrvexConfig
-
-using Context = platform::context::Context<contextKey>;
-
-// The logger under "log". Its absence is a programming error and aborts the program.
-std::shared_ptr<logging::Logger> LoggerFrom(const Context& ctx);
-// The configuration under "config". Its absence is a programming error and aborts the program.
-std::shared_ptr<const OrvexConfig> ConfigFrom(const Context& ctx);
 
 }  // namespace orvex::pkg::config

@@ -72,7 +72,7 @@ class LineSplitter {
 }  // namespace
 
 LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) {
-  auto log = config::LoggerFrom(ctx);
+  const auto& log = ctx.log;
   const std::string cleaned = CleanPath(path);
   LinesResult result;
 

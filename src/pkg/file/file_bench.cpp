@@ -21,8 +21,8 @@ void BM_ReadLineFromFile(benchmark::State& state) {
   }
   logging::Logger::Options options;
   options.sink = [](std::string_view) { return true; };
-  auto ctx =
-      config::Context().WithValue(config::kLogKey, std::make_shared<logging::Logger>(options));
+  config::Context ctx;
+  ctx.log = std::make_shared<logging::Logger>(options);
   for (auto _ : state) {
     LinesResult got = ReadLineFromFile(ctx, path);
     benchmark::DoNotOptimize(got.lines.data());

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const pkg::config::Context ctx = [] {
     pkg::logging::Logger::Options options;
     options.sink = [](std::string_view) { return true; };
-    return pkg::config::Context().WithValue(pkg::config::kLogKey,
-                                            std::make_shared<pkg::logging::Logger>(options));
+    pkg::config::Context run;
+    run.log = std::make_shared<pkg::logging::Logger>(options);
+    return run;
   }();
   std::FILE* f = std::fopen(ListPath().c_str(), "wb");
   if (f == nullptr) std::abort();

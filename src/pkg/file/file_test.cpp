@@ -28,7 +28,7 @@ class ReadLineFromFileTest : public testing::Test {
       log_ += line;
       return true;
     };
-    ctx_ = config::Context().WithValue(config::kLogKey, std::make_shared<logging::Logger>(options));
+    ctx_.log = std::make_shared<logging::Logger>(options);
   }
   void TearDown() override {
     ASSERT_EQ(::chdir(cwd_.c_str()), 0);

@@ -6,35 +6,11 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/output/writer.h"
 #include "platform/term/term.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define ORVEX_WRITE _write
-#else
-#include <unistd.h>
-#define ORVEX_WRITE ::write
-#endif
 
 namespace orvex::pkg::logging {
 namespace {
-
-// Writes all of text to fd; false with errno set when that fails.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    auto n = ORVEX_WRITE(fd, text.data(), static_cast<unsigned>(text.size()));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 std::string WorkingDir() {
   std::error_code ec;
@@ -88,7 +64,7 @@ void Logger::Write(const std::string& line) {
     ok = options_.sink(line);
     if (!ok) reason = "write failed";
   } else {
-    ok = WriteAll(1, line);
+    ok = platform::output::WriteAll(1, line);
     if (!ok) reason = std::strerror(errno);
   }
   if (ok) return;
@@ -96,7 +72,7 @@ void Logger::Write(const std::string& line) {
   if (options_.failure) {
     options_.failure(report);
   } else {
-    WriteAll(2, report);
+    platform::output::WriteAll(2, report);
   }
 }
 

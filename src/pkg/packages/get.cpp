@@ -6,7 +6,7 @@
 namespace orvex::pkg::packages {
 
 Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& packageText) {
-  auto log = config::LoggerFrom(ctx);
+  const auto& log = ctx.log;
   size_t colon = packageText.find(':');
   if (colon == std::string::npos) {
     return Error("package format should be 'system:name', got: " + packageText);
@@ -32,7 +32,7 @@ Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& p
 }
 
 BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::string>& packages) {
-  auto log = config::LoggerFrom(ctx);
+  const auto& log = ctx.log;
   BulkResult result;
   for (const auto& text : packages) {
     auto lookup = GetSinglePackage(ctx, text);

@@ -4,14 +4,16 @@
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
 #include "platform/output/lines.h"
-#include "platform/table/table.h"
+#include "platform/table/columns.h"
 
 namespace orvex::pkg::packages {
 namespace {
 
 using platform::json::Value;
+using platform::output::Writer;
 using platform::table::Cell;
-using platform::table::Table;
+namespace format = platform::format;
+namespace output = platform::output;
 
 // The member under exactly `key`, or null when the record lacks it.
 const Value& Member(const Value& record, const char* key) {
@@ -20,80 +22,91 @@ const Value& Member(const Value& record, const char* key) {
   return v == nullptr ? kNull : *v;
 }
 
-void PrintPackageBlock(const Value& answer) {
-  namespace output = platform::output;
-  Table repository;
-  std::vector<Cell> header = {Cell("ID"), Cell("Repository")};
-  for (const char* field : geoLocationFields) header.emplace_back(field);
-  repository.SetHeader(header);
-  if (const Value* locations = answer.find("GeocodedLocation"); locations && locations->is_list()) {
-    for (const auto& location : locations->as_list()) {
-      std::vector<Cell> row;
-      row.reserve(header.size());
-      row.emplace_back(platform::format::F(Member(answer, "RepositoryID"), 0));
-      row.emplace_back(Member(answer, "Repository"));
-      for (const char* field : geoLocationFields) {
-        row.emplace_back(platform::format::V(Member(location, field)));
-      }
-      repository.Append(std::move(row));
-    }
-  }
+// A row of the repository table: the package's answer with one of its geocoded locations.
+struct Located {
+  const Value& answer;
+  const Value& location;
+};
 
-  Table history;
-  history.SetHeader(std::vector<Cell>(repoHistoryFields.begin(), repoHistoryFields.end()));
-  if (const Value* records = answer.find("RepositoryHistory"); records && records->is_list()) {
-    for (const auto& record : records->as_list()) {
-      std::vector<Cell> row;
-      row.reserve(repoHistoryFields.size());
-      for (const char* field : repoHistoryFields) {
-        const Value& v = Member(record, field);
-        row.emplace_back(std::string(field) == "ID" ? platform::format::F(v, 0)
-                                                    : platform::format::V(v));
-      }
-      history.Append(std::move(row));
-    }
+platform::table::Columns<Located> RepositoryColumns() {
+  platform::table::Columns<Located> columns = {
+      {"ID", [](const Located& r) { return Cell(format::F(Member(r.answer, "RepositoryID"), 0)); }},
+      {"Repository", [](const Located& r) { return Cell(Member(r.answer, "Repository")); }},
+  };
+  for (const char* field : geoLocationFields) {
+    columns.push_back(
+        {field, [field](const Located& r) { return Cell(format::V(Member(r.location, field))); }});
   }
+  return columns;
+}
 
-  output::PrintLine("Repository information");
-  repository.Render();
-  output::PrintLine("History");
-  history.Render();
-  output::PrintEmptyLine();
-  output::PrintSeparator('-');
-  output::PrintEmptyLine();
+platform::table::Columns<Value> HistoryColumns() {
+  platform::table::Columns<Value> columns;
+  for (const char* field : repoHistoryFields) {
+    // The record's id is a whole number; every other field shows as it came.
+    bool id = std::string_view(field) == "ID";
+    columns.push_back({field, [field, id](const Value& record) {
+                         const Value& v = Member(record, field);
+                         return Cell(id ? format::F(v, 0) : format::V(v));
+                       }});
+  }
+  return columns;
+}
+
+const Value::List& ListMember(const Value& answer, const char* key) {
+  static const Value::List kNone;
+  const Value* v = answer.find(key);
+  return v != nullptr && v->is_list() ? v->as_list() : kNone;
+}
+
+void PrintPackageBlock(const Value& answer, Writer& out) {
+  static const auto kRepository = RepositoryColumns();
+  static const auto kHistory = HistoryColumns();
+  std::vector<Located> located;
+  for (const auto& location : ListMember(answer, "GeocodedLocation")) {
+    located.push_back({answer, location});
+  }
+  output::PrintLine("Repository information", out);
+  platform::table::RenderColumns(out, kRepository, located);
+  output::PrintLine("History", out);
+  platform::table::RenderColumns(out, kHistory, ListMember(answer, "RepositoryHistory"));
+  output::PrintEmptyLine(out);
+  output::PrintSeparator('-', out);
+  output::PrintEmptyLine(out);
 }
 
 }  // namespace
 
 Status OutputResults(const config::OrvexConfig& cfg, const std::vector<Value>& found,
-                     const std::vector<std::string>& notFound) {
-  namespace output = platform::output;
+                     const std::vector<std::string>& notFound, Writer& out) {
   bool anyObject = false;
   for (const auto& answer : found) anyObject = anyObject || answer.is_object();
 
   if (output::PrintsJson(cfg.OutputFormat)) {
     if (!anyObject) {
-      output::PrintLine("[]");
+      output::PrintLine("[]", out);
       return std::nullopt;
     }
-    return platform::json::PrintIndentedWith([&](platform::json::Encoder& e) {
-      e.BeginList();
-      for (const auto& answer : found) e.Write(answer);
-      e.EndList();
-    });
+    return platform::json::PrintIndentedWith(
+        [&](platform::json::Encoder& e) {
+          e.BeginList();
+          for (const auto& answer : found) e.Write(answer);
+          e.EndList();
+        },
+        out);
   }
 
   if (anyObject) {
-    output::PrintEmptyLine();
-    output::PrintSeparator('=');
-    output::Print("Found " + std::to_string(found.size()) + " packages:\n");
-    output::PrintEmptyLine();
-    for (const auto& answer : found) PrintPackageBlock(answer);
+    output::PrintEmptyLine(out);
+    output::PrintSeparator('=', out);
+    output::Print("Found " + std::to_string(found.size()) + " packages:\n", out);
+    output::PrintEmptyLine(out);
+    for (const auto& answer : found) PrintPackageBlock(answer, out);
   }
   if (!notFound.empty()) {
-    output::PrintEmptyLine();
-    output::PrintLine("Failed to find these packages:");
-    for (const auto& text : notFound) output::PrintLine(text);
+    output::PrintEmptyLine(out);
+    output::PrintLine("Failed to find these packages:", out);
+    for (const auto& text : notFound) output::PrintLine(text, out);
   }
   return std::nullopt;
 }

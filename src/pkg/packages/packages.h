@@ -7,6 +7,7 @@
 #include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
+#include "platform/output/writer.h"
 
 namespace orvex::pkg::packages {
 
@@ -30,9 +31,9 @@ inline constexpr std::array<const char*, 23> repoHistoryFields = {
 // clang-format on
 
 // Prints the packages found (answers, possibly null in the single form) and the package texts
-// that found nothing, as JSON or as tables.
+// that found nothing, as JSON or as tables, on `out`.
 Status OutputResults(const config::OrvexConfig& cfg,
                      const std::vector<platform::json::Value>& found,
-                     const std::vector<std::string>& notFound);
+                     const std::vector<std::string>& notFound, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::packages

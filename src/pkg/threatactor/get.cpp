@@ -27,12 +27,7 @@ Result<platform::json::Value> GetByEmail(const config::Context& ctx, std::string
 Result<platform::json::Value> doSearch(const config::Context& ctx, const std::string& query) {
   auto answer = api::Send(ctx, "GET", "/user/search", api::Holder::Any, {{"query", query}});
   if (!answer.ok()) return Error::Wrap("failed to search users", answer.error());
-  if (answer->status > 399) {
-    std::string method = answer->method.empty() ? "GET" : answer->method;
-    std::string url = answer->url.empty() ? "<unknown>" : answer->url;
-    return Error("API error: " + method + " " + url + " -> " +
-                 std::string(platform::text::TrimSpace(answer->body)));
-  }
+  if (auto refused = api::ErrorAnswerNamingRequest(*answer)) return *refused;
   return std::move(answer->value);
 }
 

@@ -1,13 +1,12 @@
 #include "pkg/threatactor/threatactor.h"
 
-#include <cmath>
 #include <set>
 
 #include "platform/format/quote.h"
 #include "platform/format/value_text.h"
 #include "platform/json/writer.h"
 #include "platform/output/lines.h"
-#include "platform/table/table.h"
+#include "platform/table/columns.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::threatactor {
@@ -42,14 +41,10 @@ std::vector<std::string> unionKeys(const std::vector<Value::Object>& rows) {
 }
 
 std::string formatCell(const Value* value) {
-  if (value == nullptr || value->is_null()) return "-";
+  if (value == nullptr || value->is_null()) return platform::format::kPlaceholder;
   switch (value->kind()) {
-    case Value::Kind::Number: {
-      double d = value->as_number();
-      // Whole numbers that fit a signed 64-bit integer print without exponent.
-      bool whole = d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
-      return whole ? platform::format::F(*value, 0) : platform::format::V(*value);
-    }
+    case Value::Kind::Number:
+      return platform::format::WholeOrV(value->as_number());
     case Value::Kind::List:
     case Value::Kind::Object: {
       auto text = platform::json::EncodeCompact(*value);
@@ -57,41 +52,39 @@ std::string formatCell(const Value* value) {
     }
     case Value::Kind::String: {
       const std::string& s = value->as_string();
-      return platform::text::TrimSpace(s).empty() ? "-" : s;
+      return platform::text::TrimSpace(s).empty() ? platform::format::kPlaceholder : s;
     }
     default:
       return platform::format::V(*value);
   }
 }
 
-Status OutputPretty(const config::Context&, const Value& results, const std::string& query) {
+Status OutputPretty(platform::output::Writer& out, const Value& results, const std::string& query) {
   namespace output = platform::output;
   auto rows = normalizeToRows(results);
   if (rows.empty()) {
-    output::PrintLine("No results");
+    output::PrintLine("No results", out);
     return std::nullopt;
   }
   output::Print("Found " + std::to_string(rows.size()) + " threat actor result(s) for " +
-                platform::format::Quote(query) + ":\n\n");
-  auto columns = unionKeys(rows);
-  if (columns.empty()) {
+                    platform::format::Quote(query) + ":\n\n",
+                out);
+  auto keys = unionKeys(rows);
+  if (keys.empty()) {
     // Only empty objects: the answer itself stands in for a table.
     auto text = platform::json::EncodeIndented(results);
-    output::PrintLine(text.ok() ? *text : "");
+    output::PrintLine(text.ok() ? *text : "", out);
     return std::nullopt;
   }
-  platform::table::Table table;
-  table.SetHeader(std::vector<platform::table::Cell>(columns.begin(), columns.end()));
-  std::vector<platform::table::Cell> cells;
-  for (const auto& row : rows) {
-    cells.clear();
-    for (const auto& column : columns) {
-      auto it = row.find(column);
-      cells.emplace_back(formatCell(it == row.end() ? nullptr : &it->second));
-    }
-    table.Append(cells);
+  platform::table::Columns<Value::Object> columns;
+  for (const auto& key : keys) {
+    columns.push_back({key, [key](const Value::Object& row) {
+                         auto it = row.find(key);
+                         return platform::table::Cell(
+                             formatCell(it == row.end() ? nullptr : &it->second));
+                       }});
   }
-  table.Render();
+  platform::table::RenderColumns(out, columns, rows);
   return std::nullopt;
 }
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "pkg/config/context.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
+#include "platform/output/writer.h"
 
 namespace orvex::pkg::threatactor {
 
-// Prints a search answer as one table whose columns are the member names found in it.
+// Prints a search answer on `out` as one table whose columns are the member names found in it.
 // `query` is the search text as typed, shown in the heading. Never fails.
-Status OutputPretty(const config::Context& ctx, const platform::json::Value& results,
+Status OutputPretty(platform::output::Writer& out, const platform::json::Value& results,
                     const std::string& query);
 
 // The rows of an answer: an object is one row; a list gives its objects, skips its nulls and

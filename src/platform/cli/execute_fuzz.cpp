@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/get/get.h"
+#include "cmd/get/query.h"
 #include "cmd/root.h"
 #include "pkg/build/build.h"
 #include "platform/cli/execute.h"
@@ -17,7 +17,8 @@ namespace cli = orvex::platform::cli;
 namespace {
 
 std::unique_ptr<cli::Command> NewTree() {
-  auto root = orvex::cmd::NewRootCmd();
+  static orvex::pkg::config::Context run;
+  auto root = orvex::cmd::NewRootCmd(run);
   auto get = std::make_unique<cli::Command>();
   get->Use = "get";
   get->Short = "get dependency information";
@@ -26,7 +27,8 @@ std::unique_ptr<cli::Command> NewTree() {
   query->Short = "get data for packages";
   query->Flags().String("limit", "l", "10", "max results");
   query->Args = [](cli::Command& c, const std::vector<std::string>& args) -> orvex::Status {
-    return orvex::cmd::get::CheckSingleArgument(c, args, "requires a package: %s");
+    return orvex::cmd::get::CheckSingleArgument(c, args, "package argument",
+                                                {"orvex get package x"});
   };
   query->Run = [](cli::Command&, const std::vector<std::string>&) -> orvex::Status {
     return std::nullopt;

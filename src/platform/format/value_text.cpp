@@ -1,5 +1,7 @@
 #include "platform/format/value_text.h"
 
+#include <cmath>
+
 #include "platform/format/number_text.h"
 
 namespace orvex::platform::format {
@@ -120,6 +122,11 @@ std::string D(int64_t n) {
 }
 std::string D(uint64_t n) {
   return std::to_string(n);
+}
+
+std::string WholeOrV(double d) {
+  bool whole = d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+  return whole ? Fixed(d, 0) : NumberV(d);
 }
 
 }  // namespace orvex::platform::format

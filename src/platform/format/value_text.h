@@ -24,6 +24,13 @@ void AppendV(std::string& out, const json::Value& value);
 // element inside them showing as <nil>.
 std::string F(const json::Value& value, int decimals);
 
+// The placeholder for a missing value in a cell.
+inline constexpr const char* kPlaceholder = "-";
+
+// A number where a whole number is expected: plain digits ("%.0f") when it is whole and fits a
+// signed 64-bit integer, otherwise "%v" (1.5 stays 1.5, 1e20 shows as 1e+20).
+std::string WholeOrV(double d);
+
 // "%d" and "%+v" of a whole number: decimal digits with "-" when negative.
 std::string D(int64_t n);
 std::string D(uint64_t n);

@@ -65,11 +65,11 @@ Result<std::string> EncodeIndented(const Value& v);
 
 // Indented JSON followed by one line feed, written in one piece. On failure nothing is printed
 // and "failed to format JSON: <cause>" is returned.
-Status PrintIndented(const Value& v, output::Writer& out = output::Stdout());
+Status PrintIndented(const Value& v, output::Writer& out);
 
 // The same for any content: `write` writes one value (e.g. a fixed record) into the encoder.
 template <class WriteFn>
-Status PrintIndentedWith(WriteFn&& write, output::Writer& out = output::Stdout()) {
+Status PrintIndentedWith(WriteFn&& write, output::Writer& out) {
   std::string text;
   Encoder e(text, true);
   write(e);

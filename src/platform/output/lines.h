@@ -7,15 +7,15 @@
 namespace orvex::platform::output {
 
 // A text as it is (a heading that carries its own line breaks).
-void Print(std::string_view text, Writer& out = Stdout());
+void Print(std::string_view text, Writer& out);
 
 // A text followed by one line feed.
-void PrintLine(std::string_view text, Writer& out = Stdout());
+void PrintLine(std::string_view text, Writer& out);
 
 // A single line feed.
-void PrintEmptyLine(Writer& out = Stdout());
+void PrintEmptyLine(Writer& out);
 
 // 100 copies of `c` followed by a line feed.
-void PrintSeparator(char c, Writer& out = Stdout());
+void PrintSeparator(char c, Writer& out);
 
 }  // namespace orvex::platform::output

@@ -1,28 +1,41 @@
 #include "platform/output/writer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#ifdef _WIN32
+#include <io.h>
+#define ORVEX_WRITE _write
+#else
+#include <unistd.h>
+#define ORVEX_WRITE ::write
+#endif
 
 namespace orvex::platform::output {
 
-void FdWriter::Write(std::string_view text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    auto n = ORVEX_WRITE(fd, text.data(), static_cast<unsigned>(text.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // a closed or full stream: the answer is lost, the run goes on
+      return false;
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
   }
+  return true;
 }
 
 Writer& Stdout() {
   static FdWriter out(1);
   return out;
+}
+
+Writer& Stderr() {
+  static FdWriter err(2);
+  return err;
 }
 
 }  // namespace orvex::platform::output

@@ -15,7 +15,7 @@ using format::Cell;
 // right-aligned; cells with line feeds take several lines.
 class Table {
  public:
-  explicit Table(output::Writer& out = output::Stdout()) : out_(out) {}
+  explicit Table(output::Writer& out) : out_(out) {}
 
   void SetHeader(const std::vector<Cell>& header);
   void Append(const std::vector<Cell>& row);
