@@ -51,7 +51,17 @@ Status pkgProcessBulkPackages(const Context& ctx, const std::string& path) {
   auto lines = ReadList(ctx, path, "failed to read packages file");
   if (!lines.ok()) return lines.error();
   auto result = pkg::packages::GetBulkPackages(ctx, *lines);
-  return pkg::packages::OutputResults(ctx.cfg(), result.found, result.notFound, ctx.output());
+  if (auto failed =
+          pkg::packages::OutputResults(ctx.cfg(), result.found, result.notFound, ctx.output())) {
+    return failed;
+  }
+  // The answer printed stays as it is, but a script must be able to tell "nothing known" from
+  // "nothing asked".
+  if (result.failed > 0) {
+    return Error("failed to look up " + std::to_string(result.failed) + " of " +
+                 std::to_string(lines->size()) + " packages");
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvex::cmd::get

@@ -1,6 +1,8 @@
 #include "pkg/packages/get.h"
 
+#include "pkg/api/path.h"
 #include "pkg/api/send.h"
+#include "platform/format/quote.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::packages {
@@ -11,12 +13,19 @@ Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& p
   if (colon == std::string::npos) {
     return Error("package format should be 'system:name', got: " + packageText);
   }
-  // The name keeps any further colons and is sent as it is, slashes included.
-  std::string path = "/package/" + platform::text::ToUpper(packageText.substr(0, colon)) + "/" +
-                     packageText.substr(colon + 1);
+  // The name keeps any further colons and its slashes; neither part may leave its place in
+  // the path.
+  auto system = api::PathPart(platform::text::ToUpper(packageText.substr(0, colon)));
+  auto name = api::PathPart(std::string_view(packageText).substr(colon + 1));
+  if (!system.ok() || !name.ok()) {
+    return Error::Wrap("invalid package " + platform::format::Quote(packageText),
+                       system.ok() ? name.error() : system.error());
+  }
+  std::string path = "/package/" + *system + "/" + *name;
 
   Lookup lookup;
   auto answer = api::Send(ctx, "GET", path, api::Holder::Object);
+  if (answer.ok()) lookup.status = answer->status;
   if (!answer.ok()) {
     log->Debug("failed to get package: " + packageText, answer.error());
     lookup.failure = Error::Wrap("failed to get package", answer.error());
@@ -42,6 +51,9 @@ BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::st
     } else if (lookup->answer.is_object()) {
       result.found.push_back(std::move(lookup->answer));
     } else {
+      // Not found; but a service that could not be asked, or refused for another reason than
+      // not knowing the package, leaves the answer unknown.
+      if (lookup->failure && lookup->status != 404) ++result.failed;
       result.notFound.push_back(text);
     }
   }

@@ -14,15 +14,20 @@ namespace orvex::pkg::packages {
 struct Lookup {
   platform::json::Value answer;
   Status failure;
+  int status = 0;  // the answer's status; 0 when no answer came
 };
 
-// Asks the service about one package given as system:name. Fails only when the text has no ":".
+// Asks the service about one package given as system:name. Fails only when the text has no ":"
+// or a part of it would leave its place in the request path.
 Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& packageText);
 
 // The answers found, in list order, and the package texts for which no object came back.
 struct BulkResult {
   std::vector<platform::json::Value> found;
   std::vector<std::string> notFound;
+  // How many of the packages not found failed to be looked up: no answer, or an error answer
+  // other than 404.
+  size_t failed = 0;
 };
 
 // Looks up every package of the list in order, one request at a time; never stops early.
