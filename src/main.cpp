@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   static orvex::pkg::config::Context run;
   auto root = orvex::cmd::NewRootCmd(run, orvex::pkg::api::New);
   root->AddCommand(orvex::cmd::get::NewGetCmd(run));
-  return orvex::cmd::Execute(*root, argc, argv);
+  return orvex::cmd::Execute(*root, run, argc, argv);
 }

@@ -7,6 +7,7 @@
 
 #include "cmd/desktop_start.h"
 #include "cmd/version.h"
+#include "pkg/api/redact.h"
 #include "pkg/build/build.h"
 #include "pkg/logging/logger.h"
 #include "platform/cli/execute.h"
@@ -34,8 +35,10 @@ Status preRun(pkg::config::Context& ctx, const ClientFactory& newClient,
   if (cmd.CalledAs() == "version" || cmd.CalledAs() == "help") return std::nullopt;
   auto config = pkg::config::LoadConfig(cmd);
   if (!config) return config.error();
-  ctx.log->Debug("Orvex Url: " + config->OrvexUrl);
   ctx.config = std::make_shared<const pkg::config::OrvexConfig>(*config);
+  // From here on no log line shows the token or the service URL's password.
+  ctx.log->SetRedactor([cfg = ctx.config](std::string& text) { pkg::api::Redact(*cfg, text); });
+  ctx.log->Debug("Orvex Url: " + config->OrvexUrl);
   if (newClient) {
     auto client = newClient(ctx, *ctx.config);
     if (!client.ok()) return client.error();
@@ -65,15 +68,21 @@ std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
   return root;
 }
 
-int Run(platform::cli::Command& root, const std::vector<std::string>& args) {
-  auto writeTo = [](platform::output::Writer& w) {
-    return [&w](std::string_view text) { w.Write(text); };
+int Run(platform::cli::Command& root, const pkg::config::Context& ctx,
+        const std::vector<std::string>& args) {
+  auto out = [](std::string_view text) { platform::output::Stdout().Write(text); };
+  // An error's text may carry what a server sent; once the configuration is known, its secrets
+  // are masked there.
+  auto err = [&ctx](std::string_view text) {
+    std::string shown(text);
+    if (ctx.config) pkg::api::Redact(*ctx.config, shown);
+    platform::output::Stderr().Write(shown);
   };
-  return platform::cli::Execute(root, args, writeTo(platform::output::Stdout()),
-                                writeTo(platform::output::Stderr()));
+  return platform::cli::Execute(root, args, out, err);
 }
 
-int Execute(platform::cli::Command& root, int argc, char** argv) {
+int Execute(platform::cli::Command& root, const pkg::config::Context& ctx, int argc,
+            char** argv) {
   if (StartedFromDesktop()) {
     platform::output::Stderr().Write(
         "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n");
@@ -82,7 +91,7 @@ int Execute(platform::cli::Command& root, int argc, char** argv) {
   }
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return Run(root, args);
+  return Run(root, ctx, args);
 }
 
 }  // namespace orvex::cmd

@@ -23,11 +23,13 @@ using ClientFactory = std::function<Result<std::shared_ptr<pkg::api::Client>>(
 std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
                                                    ClientFactory newClient = nullptr);
 
-// Processes the command line with the tree under `root` on standard output and error; returns
-// the exit status (0, or 1 after a reported error).
-int Run(platform::cli::Command& root, const std::vector<std::string>& args);
+// Processes the command line with the tree under `root` (whose run record is `ctx`) on standard
+// output and error; returns the exit status (0, or 1 after a reported error).
+int Run(platform::cli::Command& root, const pkg::config::Context& ctx,
+        const std::vector<std::string>& args);
 
 // Processes the process's arguments (argv[1..]) and returns the exit status.
-int Execute(platform::cli::Command& root, int argc, char** argv);
+int Execute(platform::cli::Command& root, const pkg::config::Context& ctx, int argc,
+            char** argv);
 
 }  // namespace orvex::cmd

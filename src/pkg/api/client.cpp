@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "pkg/api/redact.h"
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
 
@@ -12,20 +13,9 @@ namespace {
 
 namespace http = platform::http;
 
-const std::string kMask(20, '*');
-
 void ToStderr(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
-}
-
-// The token must not leak through a server that echoes it back.
-void Scrub(std::string& text, const std::string& token) {
-  if (token.empty()) return;
-  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
-    text.replace(at, token.size(), kMask);
-    at += kMask.size();
-  }
 }
 
 }  // namespace
@@ -57,7 +47,7 @@ Result<http::Response> Client::Execute(std::string_view method, std::string_view
 }
 
 void Client::Mask(std::string& text) const {
-  Scrub(text, settings_.token);
+  Redact(text, settings_.token, settings_.baseUrl);
 }
 
 void Client::Trace(const http::Response& response) {
@@ -66,10 +56,10 @@ void Client::Trace(const http::Response& response) {
   std::string entry = FormatTrace(response, now, &problems);
   for (const auto& p : problems) {
     std::string line = TraceTime(now) + " " + std::string(kTraceTag) + " ERROR " + p + "\n";
-    Scrub(line, settings_.token);
+    Mask(line);
     sink_(line);
   }
-  Scrub(entry, settings_.token);
+  Mask(entry);
   sink_(entry);
 }
 

@@ -1,5 +1,7 @@
 #include "pkg/api/trace.h"
 
+#include "pkg/api/redact.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -15,7 +17,6 @@ namespace http = platform::http;
 const std::string kRule(78, '=');
 const std::string kThinRule(78, '-');
 const std::string kNoContent = "***** NO CONTENT *****";
-const std::string kMask(20, '*');
 
 std::string Canonical(std::string_view name) {
   std::string out(name);
@@ -77,8 +78,8 @@ std::string Trimmed(double value) {
 
 bool IsSecretHeader(std::string_view name) {
   std::string lower = Lower(name);
-  return lower.find("authorization") != std::string::npos ||
-         lower.find("auth") != std::string::npos || lower.find("token") != std::string::npos;
+  return lower.find("auth") != std::string::npos || lower.find("token") != std::string::npos ||
+         lower.find("cookie") != std::string::npos;
 }
 
 std::string TraceHeaders(const http::Headers& headers) {
@@ -88,7 +89,7 @@ std::string TraceHeaders(const http::Headers& headers) {
   for (const auto& [name, values] : byName) {
     std::string joined;
     if (IsSecretHeader(name)) {
-      joined = kMask;
+      joined = std::string(kMask);
     } else {
       for (size_t i = 0; i < values.size(); ++i) joined += (i > 0 ? ", " : "") + values[i];
     }

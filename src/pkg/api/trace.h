@@ -22,7 +22,8 @@ std::string FormatTrace(const platform::http::Response& response,
 // by ", ", secret-looking headers masked; each line "\t<Name>: <value>".
 std::string TraceHeaders(const platform::http::Headers& headers);
 
-// Whether a header's value is hidden: its lower-case name contains "auth" or "token".
+// Whether a header's value is hidden: its lower-case name contains "auth", "token" or
+// "cookie" (Cookie and Set-Cookie carry session secrets).
 bool IsSecretHeader(std::string_view name);
 
 // "2006/01/02 15:04:05.000000" in local time.

@@ -8,13 +8,17 @@ namespace orvex::pkg::api {
 namespace {
 
 TEST(TraceHeaders, SortsJoinsAndMasks) {
-  platform::http::Headers h = {
-      {"user-agent", "u"}, {"Authorization", "Bearer t"}, {"X-Api-Token", "t"},  {"Accept", "a"},
-      {"accept", "b"},     {"Proxy-Authorization", "p"},  {"X-Oauth-Thing", "o"}};
+  platform::http::Headers h = {{"user-agent", "u"},    {"Authorization", "Bearer t"},
+                               {"X-Api-Token", "t"},   {"Accept", "a"},
+                               {"accept", "b"},        {"Proxy-Authorization", "p"},
+                               {"X-Oauth-Thing", "o"}, {"Cookie", "c=1"},
+                               {"Set-Cookie", "s=2"}};
   EXPECT_EQ(TraceHeaders(h),
             "\tAccept: a, b\n"
             "\tAuthorization: ********************\n"
+            "\tCookie: ********************\n"
             "\tProxy-Authorization: ********************\n"
+            "\tSet-Cookie: ********************\n"
             "\tUser-Agent: u\n"
             "\tX-Api-Token: ********************\n"
             "\tX-Oauth-Thing: ********************\n");

@@ -40,6 +40,14 @@ Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd, const Getenv& 
     return Error(
         "no api token set. Use --token flag or set the ORVEX_API_TOKEN environment variable");
   }
+  // A control character would end the Authorization header and start another one.
+  for (unsigned char c : *token) {
+    if (c < 0x20 || c == 0x7F) {
+      return Error(
+          "the api token contains a control character (a line end copied with it?); it is not "
+          "sent");
+    }
+  }
   config.ApiToken = *token;
 
   auto url = EnvOrFlag(getenv, "ORVEX_URL", flags, "url");

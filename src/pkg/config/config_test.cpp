@@ -53,6 +53,8 @@ TEST(LoadConfigTest, EnvironmentWinsOverFlagsAndDefaultsFillTheRest) {
       "no api token set. Use --token flag or set the ORVEX_API_TOKEN environment variable";
   const std::string kNoUrl =
       "no api url set. Use --url flag or set the ORVEX_URL environment variable";
+  const std::string kBadToken =
+      "the api token contains a control character (a line end copied with it?); it is not sent";
   const Case cases[] = {
       {"token from flag, defaults", {"-t", "tok"}, {}, kDefault, "tok", "pretty", 0, ""},
       {"token from env", {}, {{"ORVEX_API_TOKEN", "envtok"}}, kDefault, "envtok", "pretty", 0, ""},
@@ -73,6 +75,10 @@ TEST(LoadConfigTest, EnvironmentWinsOverFlagsAndDefaultsFillTheRest) {
        0,
        ""},
       {"no token", {}, {}, "", "", "", 0, kNoToken},
+      {"token with a copied line end", {}, {{"ORVEX_API_TOKEN", "tok\r"}}, "", "", "", 0,
+       kBadToken},
+      {"token injecting a header", {"-t", "tok\r\nX-Injected: 1"}, {}, "", "", "", 0, kBadToken},
+      {"token with a tab", {"-t", "a\tb"}, {}, "", "", "", 0, kBadToken},
       {"empty url flag", {"-t", "x", "--url", ""}, {}, "", "", "", 0, kNoUrl},
       {"token checked first", {"--url="}, {}, "", "", "", 0, kNoToken},
       {"url env wins",

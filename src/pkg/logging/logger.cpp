@@ -49,6 +49,13 @@ void Logger::Log(Level level, std::string_view message, std::vector<Field> field
   entry.level = level;
   entry.message = message;
   entry.fields = std::move(fields);
+  std::string redacted;
+  if (redact_) {
+    redacted = std::string(message);
+    redact_(redacted);
+    entry.message = redacted;
+    for (auto& field : entry.fields) redact_(field.value);
+  }
   if (options_.timestamp) entry.time = FormatTime(std::time(nullptr));
   if (options_.caller) {
     entry.caller =

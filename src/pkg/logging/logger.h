@@ -35,6 +35,10 @@ class Logger {
 
   explicit Logger(Options options);
 
+  // Masks secrets in every message and field value from now on, before a line is rendered.
+  using Redactor = std::function<void(std::string& text)>;
+  void SetRedactor(Redactor redact) { redact_ = std::move(redact); }
+
   bool Enabled(Level level) const { return level >= options_.threshold; }
   Level Threshold() const { return options_.threshold; }
 
@@ -70,6 +74,7 @@ class Logger {
   void Write(const std::string& line);
 
   Options options_;
+  Redactor redact_;
 };
 
 // The logger for a run at the given verbosity count (the number of -v): threshold from the
