@@ -81,8 +81,7 @@ int Run(platform::cli::Command& root, const pkg::config::Context& ctx,
   return platform::cli::Execute(root, args, out, err);
 }
 
-int Execute(platform::cli::Command& root, const pkg::config::Context& ctx, int argc,
-            char** argv) {
+int Execute(platform::cli::Command& root, const pkg::config::Context& ctx, int argc, char** argv) {
   if (StartedFromDesktop()) {
     platform::output::Stderr().Write(
         "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n");

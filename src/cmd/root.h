@@ -29,7 +29,6 @@ int Run(platform::cli::Command& root, const pkg::config::Context& ctx,
         const std::vector<std::string>& args);
 
 // Processes the process's arguments (argv[1..]) and returns the exit status.
-int Execute(platform::cli::Command& root, const pkg::config::Context& ctx, int argc,
-            char** argv);
+int Execute(platform::cli::Command& root, const pkg::config::Context& ctx, int argc, char** argv);
 
 }  // namespace orvex::cmd
