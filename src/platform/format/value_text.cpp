@@ -11,35 +11,42 @@ using json::Value;
 
 void AppendBadF(std::string& out, const Value& v, bool nested);
 
+// A list as "[a b]" and an object as "map[k:v k:v]", each key and element written by `element`.
+template <typename Element>
+void AppendComposite(std::string& out, const Value& v, Element element) {
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out.push_back(' ');
+    first = false;
+  };
+  if (v.is_list()) {
+    out.push_back('[');
+    for (const Value& e : v.as_list()) {
+      separate();
+      element(out, e);
+    }
+  } else {
+    out.append("map[");
+    for (const auto& [k, e] : v.as_object()) {
+      separate();
+      element(out, Value(k));
+      out.push_back(':');
+      element(out, e);
+    }
+  }
+  out.push_back(']');
+}
+
 void AppendF(std::string& out, const Value& v, int decimals, bool nested) {
   switch (v.kind()) {
     case Value::Kind::Number:
       AppendFixed(out, v.as_number(), decimals);
       return;
-    case Value::Kind::List: {
-      out.push_back('[');
-      bool first = true;
-      for (const Value& e : v.as_list()) {
-        if (!first) out.push_back(' ');
-        first = false;
-        AppendF(out, e, decimals, true);
-      }
-      out.push_back(']');
+    case Value::Kind::List:
+    case Value::Kind::Object:
+      AppendComposite(out, v,
+                      [&](std::string& o, const Value& e) { AppendF(o, e, decimals, true); });
       return;
-    }
-    case Value::Kind::Object: {
-      out.append("map[");
-      bool first = true;
-      for (const auto& [k, e] : v.as_object()) {
-        if (!first) out.push_back(' ');
-        first = false;
-        AppendF(out, Value(k), decimals, true);
-        out.push_back(':');
-        AppendF(out, e, decimals, true);
-      }
-      out.push_back(']');
-      return;
-    }
     default:
       AppendBadF(out, v, nested);
   }
@@ -78,30 +85,10 @@ void AppendV(std::string& out, const Value& v) {
     case Value::Kind::String:
       out.append(v.as_string());
       return;
-    case Value::Kind::List: {
-      out.push_back('[');
-      bool first = true;
-      for (const Value& e : v.as_list()) {
-        if (!first) out.push_back(' ');
-        first = false;
-        AppendV(out, e);
-      }
-      out.push_back(']');
+    case Value::Kind::List:
+    case Value::Kind::Object:
+      AppendComposite(out, v, AppendV);
       return;
-    }
-    case Value::Kind::Object: {
-      out.append("map[");
-      bool first = true;
-      for (const auto& [k, e] : v.as_object()) {
-        if (!first) out.push_back(' ');
-        first = false;
-        out.append(k);
-        out.push_back(':');
-        AppendV(out, e);
-      }
-      out.push_back(']');
-      return;
-    }
   }
 }
 
