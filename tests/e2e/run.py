@@ -31,6 +31,8 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- request-headers --   "N: Name: value" (header Name of request N, counted from 1 across both
                           stubs, equals value; repeated headers are joined by ", ") or "N: !Name"
                           (absent); names compare without regard to case
+  -- request-body --      the exact body of the last request the stubs received (text; an
+                          empty section means an empty body); absent means unchecked
   -- noeol --             the section just before has no final line feed (its last line ends the
                           content without one)
 
@@ -77,7 +79,7 @@ STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
 CASE_TIMEOUT = 60
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stdout|stderr|status|requests|"
-                    rb"request-headers|noeol|file: .+) --$")
+                    rb"request-headers|request-body|noeol|file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
 
@@ -322,6 +324,21 @@ def check_requests(sections, records, hosts, outcome):
             outcome.problems.append("request %d: %s is %r, expected %r" % (n, name, got, value))
 
 
+def check_request_body(sections, records, outcome):
+    if "request-body" not in sections:
+        return
+    if not records:
+        outcome.problems.append("no request was received")
+        return
+    want = sections["request-body"].decode("utf-8", errors="replace")
+    seen = records[-1]["body"]
+    if seen != want:
+        outcome.problems.append("request body differs")
+        outcome.diffs.append("".join(difflib.unified_diff(
+            want.splitlines(True), seen.splitlines(True), "expected request body",
+            "actual request body")))
+
+
 def run_case(path, binary, cases_dir):
     name = os.path.relpath(path, cases_dir)
     outcome = Outcome(name)
@@ -394,6 +411,7 @@ def run_case(path, binary, cases_dir):
                 records = [json.loads(line) for line in f if line.strip()]
         hosts = {i: s.hostport for i, s in stubs.items()}
         check_requests(sections, records, hosts, outcome)
+        check_request_body(sections, records, outcome)
     except (CaseError, OSError, ValueError) as e:
         outcome.problems.append(str(e))
     finally:

@@ -1,7 +1,9 @@
 #include "cmd/get/get.h"
 
+#include "cmd/get/fi.h"
 #include "cmd/get/packages.h"
 #include "cmd/get/threatactor.h"
+#include "cmd/get/user.h"
 
 namespace orvex::cmd::get {
 namespace {
@@ -13,6 +15,8 @@ using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::
 constexpr NewQuery kQueries[] = {
     NewPackageCmd,
     NewThreatActorCmd,
+    NewFiCmd,
+    NewUserCmd,
 };
 
 }  // namespace

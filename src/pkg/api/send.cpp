@@ -68,6 +68,9 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
   answer.method = std::string(method);
   answer.url = response->originalUrl;
   answer.body = std::move(response->body);
+  if (const std::string* type = http::FindHeader(response->headers, "Content-Type")) {
+    answer.contentType = *type;
+  }
   // An error answer's body is shown to the user; a service that echoes the token back must
   // not put it on the screen or in a script's log.
   if (answer.status > 399) api->Mask(answer.body);

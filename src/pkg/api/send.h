@@ -21,6 +21,7 @@ enum class Holder {
 struct Answer {
   int status = 0;
   std::string body;
+  std::string contentType;  // the Content-Type header as received; "" when there was none
   std::string method;
   std::string url;
   bool hasValue = false;        // a 2xx JSON answer carried something other than null

@@ -31,8 +31,43 @@ bool AppendNonFinite(std::string& out, double d) {
 
 // The decimal exponent of a scientific text such as 1.5e-07.
 int ExponentOf(std::string_view sci) {
-  size_t e = sci.find('e');
-  return std::atoi(std::string(sci.substr(e + 1)).c_str());
+  size_t e = sci.find('e') + 1;
+  if (e < sci.size() && sci[e] == '+') ++e;
+  int exponent = 0;
+  std::from_chars(sci.data() + e, sci.data() + sci.size(), exponent);
+  return exponent;
+}
+
+// Appends the digits of a shortest scientific text such as -1.2345e+20 in plain notation: the
+// same digits, then zeros up to the decimal point. Above 1e17 this differs from the double's
+// exact binary value: 12345678901234567890 reads as 12345678901234567000, not as
+// 12345678901234567168.
+void AppendPlain(std::string& out, std::string_view sci) {
+  size_t i = 0;
+  if (sci[0] == '-') {
+    out.push_back('-');
+    i = 1;
+  }
+  size_t e_pos = sci.find('e');
+  char digits[24];  // a shortest double has at most 17 significant digits
+  size_t n = 0;
+  for (; i < e_pos; ++i) {
+    if (sci[i] != '.') digits[n++] = sci[i];
+  }
+  std::string_view d(digits, n);
+  int e = ExponentOf(sci);
+  if (e < 0) {
+    out.append("0.");
+    out.append(static_cast<size_t>(-e - 1), '0');
+    out.append(d);
+  } else if (static_cast<size_t>(e) + 1 >= n) {
+    out.append(d);
+    out.append(static_cast<size_t>(e) + 1 - n, '0');
+  } else {
+    out.append(d.substr(0, static_cast<size_t>(e) + 1));
+    out.push_back('.');
+    out.append(d.substr(static_cast<size_t>(e) + 1));
+  }
 }
 
 }  // namespace
@@ -40,19 +75,19 @@ int ExponentOf(std::string_view sci) {
 void AppendJsonNumber(std::string& out, double d) {
   char buf[kBuf];
   double a = std::fabs(d);
+  std::string_view sci = Shortest(buf, d, std::chars_format::scientific);
   if (a != 0 && (a < 1e-6 || a >= 1e21)) {
-    std::string_view s = Shortest(buf, d, std::chars_format::scientific);
-    size_t n = s.size();
+    size_t n = sci.size();
     // The exponent is written without leading zeros: 1.5e-07 becomes 1.5e-7.
-    if (n >= 4 && s[n - 4] == 'e' && s[n - 3] == '-' && s[n - 2] == '0') {
-      out.append(s.substr(0, n - 2));
-      out.push_back(s[n - 1]);
+    if (n >= 4 && sci[n - 4] == 'e' && sci[n - 3] == '-' && sci[n - 2] == '0') {
+      out.append(sci.substr(0, n - 2));
+      out.push_back(sci[n - 1]);
       return;
     }
-    out.append(s);
+    out.append(sci);
     return;
   }
-  out.append(Shortest(buf, d, std::chars_format::fixed));
+  AppendPlain(out, sci);
 }
 
 void AppendNumberV(std::string& out, double d) {
@@ -68,7 +103,7 @@ void AppendNumberV(std::string& out, double d) {
     out.append(sci);
     return;
   }
-  out.append(Shortest(buf, d, std::chars_format::fixed));
+  AppendPlain(out, sci);
 }
 
 std::string NumberV(double d) {

@@ -29,6 +29,18 @@ TEST(NumberTextTest, JsonNumbers) {
            Case{0.1 + 0.2, "0.30000000000000004"},
            Case{-3.25, "-3.25"},
            Case{123456789012345680, "123456789012345680"},
+           // From 1e17 up the shortest digits are followed by zeros up to the point, never the
+           // double's exact binary value (...567168, ...868928).
+           Case{1e17, "100000000000000000"},
+           Case{12345678901234567890.0, "12345678901234567000"},
+           Case{-12345678901234567890.0, "-12345678901234567000"},
+           Case{9007199254740993.0, "9007199254740992"},  // 2^53 + 1 reads as 2^53
+           Case{9007199254740994.0, "9007199254740994"},
+           Case{std::nextafter(1e21, 0.0), "999999999999999900000"},  // largest plain
+           Case{1e-6, "0.000001"},                                    // smallest plain
+           Case{std::nextafter(1e-6, 0.0), "9.999999999999997e-7"},
+           Case{123.456, "123.456"},
+           Case{1.5e-5, "0.000015"},
        }) {
     std::string s;
     AppendJsonNumber(s, c.value);
@@ -51,6 +63,9 @@ TEST(NumberTextTest, VerbV) {
            Case{1e100, "1e+100"},
            Case{-2.5, "-2.5"},
            Case{-1234567, "-1.234567e+06"},
+           Case{12345678901234567890.0, "1.2345678901234567e+19"},
+           Case{123.456, "123.456"},
+           Case{-0.00012, "-0.00012"},
            Case{std::numeric_limits<double>::infinity(), "+Inf"},
            Case{-std::numeric_limits<double>::infinity(), "-Inf"},
            Case{std::nan(""), "NaN"},

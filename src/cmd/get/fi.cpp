@@ -1,0 +1,59 @@
+#include "cmd/get/fi.h"
+
+#include "cmd/get/bulk.h"
+#include "cmd/get/packages.h"
+#include "pkg/foreigninfluence/fi.h"
+#include "pkg/foreigninfluence/get.h"
+
+namespace orvex::cmd::get {
+
+namespace fi = pkg::foreigninfluence;
+
+std::unique_ptr<platform::cli::Command> NewFiCmd(const Context& ctx) {
+  const std::string example = kExamplePackage;
+  Query<> q;
+  q.use = "fi [package|file:path]";
+  q.shortText = "get foreign influence data for packages";
+  q.longText =
+      "Get foreign influence data for packages or bulk package lists.\n\nSupported formats:\n  "
+      "Single package: " +
+      example +
+      "\n  Bulk packages:  file:mypackages.txt\n\nPackage format: SYSTEM:NAME where SYSTEM is one "
+      "of: GO, NPM, PYPI, MAVEN\n\nFor bulk packages, create a text file with one package per "
+      "line:\n  nuget:messagepack\n  " +
+      example + "\n  pypi:requests";
+  q.example = "  orvex get fi " + example + "\n  orvex get fi file:packages.txt";
+  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
+    return validateFiArgs(c, args);
+  };
+  q.single = [](const Context& run, const NoOptions&, const std::string& arg) {
+    return processSinglePackage(run, arg);
+  };
+  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
+    return processBulkPackages(run, path);
+  };
+  return NewQueryCmd(ctx, std::move(q));
+}
+
+Status validateFiArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckSingleArgument(
+      cmd, args, "package argument",
+      {std::string("orvex get fi ") + kExamplePackage, "orvex get fi file:packages.txt"});
+}
+
+Status processSinglePackage(const Context& ctx, const std::string& packageText) {
+  auto answer = fi::GetSinglePackage(ctx, packageText);
+  if (!answer.ok()) return answer.error();
+  return fi::OutputResults(ctx.cfg(), *answer, ctx.output());
+}
+
+Status processBulkPackages(const Context& ctx, const std::string& path) {
+  auto packages = ParseAllLines<pkg::handlers::PackageRequest>(
+      ctx, path, "failed to read packages file", fi::ParsePackage);
+  if (!packages.ok()) return packages.error();
+  auto answer = fi::GetBulkPackages(ctx, *packages);
+  if (!answer.ok()) return answer.error();
+  return fi::OutputResults(ctx.cfg(), *answer, ctx.output());
+}
+
+}  // namespace orvex::cmd::get

@@ -1,0 +1,152 @@
+#include "pkg/foreigninfluence/fi.h"
+
+#include <gtest/gtest.h>
+
+#include "pkg/foreigninfluence/get.h"
+#include "platform/json/parse.h"
+
+namespace orvex::pkg::foreigninfluence {
+namespace {
+
+using platform::json::Value;
+
+Value Parse(const char* text) {
+  auto v = platform::json::Parse(text);
+  EXPECT_TRUE(v.ok()) << text;
+  return v.ok() ? *v : Value();
+}
+
+// What OutputResults prints, and the error it returns ("" when none).
+std::pair<std::string, std::string> Print(const char* format, const Value& answer) {
+  platform::output::StringWriter out;
+  Status failed = OutputResults({"u", 0, "t", format}, answer, out);
+  return {out.text(), failed ? failed->message() : ""};
+}
+
+TEST(FociTimestamp, ShowsDateAndTimeOfTheServiceFormOtherwiseTheTextUnchanged) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : {
+           Case{"", ""},
+           Case{"2025-04-07 08:00:00.318+00", "2025-04-07 08:00:00"},
+           Case{"2025-04-07 08:00:00Z", "2025-04-07 08:00:00"},
+           Case{"2025-04-07 8:05:09,5-05", "2025-04-07 08:05:09"},  // not converted to UTC
+           Case{"2024-02-29 23:59:59.123456789+14", "2024-02-29 23:59:59"},
+           Case{"2025-04-07T08:00:00Z", "2025-04-07T08:00:00Z"},
+           Case{"2025-04-07 08:00:00+00:00", "2025-04-07 08:00:00+00:00"},
+           Case{"2025-04-07 08:00:00", "2025-04-07 08:00:00"},  // no zone: unchanged
+           Case{"2025-04-07 08:00:00.+00", "2025-04-07 08:00:00.+00"},
+           Case{"2025-02-29 08:00:00Z", "2025-02-29 08:00:00Z"},  // no such day
+           Case{"2025-13-01 08:00:00Z", "2025-13-01 08:00:00Z"},
+           Case{"2025-04-07 24:00:00Z", "2025-04-07 24:00:00Z"},
+           Case{"2025-04-07 08:60:00Z", "2025-04-07 08:60:00Z"},
+           Case{"2025-04-07 108:00:00Z", "2025-04-07 108:00:00Z"},
+           Case{"25-04-07 08:00:00Z", "25-04-07 08:00:00Z"},
+           Case{"2025-04-07 08:00:00Z ", "2025-04-07 08:00:00Z "},
+           Case{"yesterday", "yesterday"},
+       }) {
+    EXPECT_EQ(timestampText(c.in), c.out) << c.in;
+  }
+}
+
+TEST(FociOutput, JsonFormPassesTheAnswerThrough) {
+  EXPECT_EQ(Print("json", Parse(R"({"b":{"repo_id":1e20},"a":null})")).first,
+            "{\n  \"a\": null,\n  \"b\": {\n    \"repo_id\": 100000000000000000000\n  }\n}\n");
+  EXPECT_EQ(Print("json", Value()).first, "null\n");
+  EXPECT_EQ(Print("json", Parse("{}")).first, "{}\n");
+}
+
+TEST(FociOutput, PackageWithoutFociPrintsOnlyItsInformation) {
+  auto [printed, failed] = Print("pretty", Parse(R"({"npm:x": {"repo_id": 7, "foci": true,
+      "repository_foci": [], "user_foci": null}})"));
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(printed, "Found 1 packages:\n\n" + std::string(100, '-') +
+                         "\n\n"
+                         "Package Information:\n"
+                         "+------------------+-------+\n"
+                         "| KEY              | VALUE |\n"
+                         "+------------------+-------+\n"
+                         "| Package          | npm:x |\n"
+                         "| Repo Id          | 7     |\n"
+                         "| Foci             | true  |\n"
+                         "| Num of Repo Foci | 0     |\n"
+                         "| Num of User Foci | 0     |\n"
+                         "+------------------+-------+\n");
+}
+
+TEST(FociOutput, StatisticsShowUnknownWhereTheServiceLeftValuesOut) {
+  auto [printed, failed] = Print("pretty", Parse(R"({"go:x": {"FOCI_STATS": [
+      {"country_name": "Sweden", "change_ratio": 0.62, "foci_present": true,
+       "country_latitude": 60.1282, "country_longitude": 18.6435},
+      {"country_latitude": 1.5},
+      {"change_ratio": 1234567, "country_name": null}]}})"));
+  EXPECT_EQ(failed, "");
+  std::string stats = printed.substr(printed.find("\nFoci Stats:\n"));
+  EXPECT_EQ(stats,
+            "\nFoci Stats:\n"
+            "+---------+--------------+--------------+----------------------+\n"
+            "| COUNTRY | CHANGE RATIO | FOCI PRESENT | LOCATION             |\n"
+            "+---------+--------------+--------------+----------------------+\n"
+            "| Sweden  |         0.62 | true         | 60.128200, 18.643500 |\n"
+            "| Unknown |            0 | false        | Unknown              |\n"
+            "| Unknown | 1.234567e+06 | false        | Unknown              |\n"
+            "+---------+--------------+--------------+----------------------+\n");
+}
+
+TEST(FociOutput, NullEntryShowsUnknownRatherThanNoInfluence) {
+  auto [printed, failed] = Print("pretty", Parse(R"({"pypi:gone": null})"));
+  EXPECT_EQ(failed, "");
+  EXPECT_NE(printed.find("| Repo Id          | Unknown   |\n"
+                         "| Foci             | Unknown   |\n"
+                         "| Num of Repo Foci | 0         |\n"),
+            std::string::npos)
+      << printed;
+}
+
+TEST(FociOutput, AbsentAnswerIsNoPackages) {
+  EXPECT_EQ(Print("pretty", Value()),
+            std::make_pair(std::string("Found 0 packages:\n"), std::string()));
+}
+
+TEST(FociOutput, AnswerOfAnotherShapeFailsBeforePrinting) {
+  for (const char* answer :
+       {R"({"go:a": {}, "go:x": {"repo_id": "52589524"}})", R"({"go:x": {"repo_id": 1.5}})",
+        R"({"go:x": {"user_foci": [{"UserID": true}]}})",
+        R"({"go:x": {"foci_stats": [{"change_ratio": "high"}]}})", R"({"go:x": 3})"}) {
+    auto [printed, failed] = Print("pretty", Parse(answer));
+    EXPECT_EQ(printed, "") << answer;
+    EXPECT_NE(failed, "") << answer;
+    // The same answer prints in the JSON form, which does not read it as records.
+    EXPECT_EQ(Print("json", Parse(answer)).second, "") << answer;
+  }
+}
+
+TEST(FociRequest, PackageTextSplitsAtTheFirstColon) {
+  auto p = ParsePackage("maven:org.apache.commons:commons-lang3");
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p->PackageSystem, "maven");
+  EXPECT_EQ(p->PackageName, "org.apache.commons:commons-lang3");
+  auto empty = ParsePackage(":");
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(empty->PackageSystem, "");
+  EXPECT_EQ(empty->PackageName, "");
+  auto bad = ParsePackage("left-pad");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message(), "package format should be 'system:name', got: left-pad");
+}
+
+TEST(FociRequest, BulkBodyKeysPackagesByNameTheLaterOneWinning) {
+  std::vector<handlers::PackageRequest> packages = {
+      {"uuid", "go"}, {"a<b", "npm"}, {"uuid", "PYPI"}, {"", ""}};
+  EXPECT_EQ(BulkRequestBody(packages),
+            R"({"":{"packageName":"","packageSystem":""},)"
+            R"("a\u003cb":{"packageName":"a\u003cb","packageSystem":"npm"},)"
+            R"("uuid":{"packageName":"uuid","packageSystem":"PYPI"}})"
+            "\n");
+  EXPECT_EQ(BulkRequestBody({}), "{}\n");
+}
+
+}  // namespace
+}  // namespace orvex::pkg::foreigninfluence

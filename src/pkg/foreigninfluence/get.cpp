@@ -1,0 +1,75 @@
+#include "pkg/foreigninfluence/get.h"
+
+#include "pkg/api/path.h"
+#include "pkg/api/send.h"
+#include "platform/format/quote.h"
+#include "platform/json/writer.h"
+#include "platform/text/unicode.h"
+
+namespace orvex::pkg::foreigninfluence {
+namespace {
+
+// An answer that is not JSON, such as a web page served because the base URL points to the
+// wrong place, is a failure: its body is quoted so that the user sees what came instead.
+Status CheckJsonAnswer(const api::Answer& answer) {
+  std::string type = answer.contentType;
+  for (char& c : type) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (type.find("application/json") != std::string::npos) return std::nullopt;
+  return Error("unexpected non-JSON response from API (response body = " +
+               platform::format::Quote(platform::text::TrimSpace(answer.body)) +
+               "). Check that --url points to the correct Orvex API base URL");
+}
+
+}  // namespace
+
+Result<handlers::PackageRequest> ParsePackage(const std::string& packageText) {
+  size_t colon = packageText.find(':');
+  if (colon == std::string::npos) {
+    return Error("package format should be 'system:name', got: " + packageText);
+  }
+  return handlers::PackageRequest{packageText.substr(colon + 1), packageText.substr(0, colon)};
+}
+
+Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
+                                               const std::string& packageText) {
+  auto package = ParsePackage(packageText);
+  if (!package.ok()) return package.error();
+  // Neither part may leave its place in the path; the name keeps its slashes.
+  auto system = api::PathPart(package->PackageSystem);
+  auto name = api::PathPart(package->PackageName);
+  if (!system.ok() || !name.ok()) {
+    return Error::Wrap("invalid package " + platform::format::Quote(packageText),
+                       system.ok() ? name.error() : system.error());
+  }
+  auto answer =
+      api::Send(ctx, "GET", "/foci/present/" + *system + "/" + *name, api::Holder::Object);
+  if (!answer.ok()) return Error::Wrap("failed to get foci package data", answer.error());
+  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (auto notJson = CheckJsonAnswer(*answer)) return *notJson;
+  return std::move(answer->value);
+}
+
+std::string BulkRequestBody(const std::vector<handlers::PackageRequest>& packages) {
+  handlers::GetPackagesFociInput input;
+  for (const auto& package : packages) input[package.PackageName] = package;
+  std::string body;
+  platform::json::Encoder e(body, false);
+  platform::json::EncodeValue(e, input);
+  body.push_back('\n');
+  return body;
+}
+
+Result<platform::json::Value> GetBulkPackages(
+    const config::Context& ctx, const std::vector<handlers::PackageRequest>& packages) {
+  std::string body = BulkRequestBody(packages);
+  auto answer = api::Send(ctx, "POST", "/foci/present", api::Holder::Object, {}, &body);
+  if (!answer.ok()) return Error::Wrap("failed to query bulk packages", answer.error());
+  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  // A web page in place of the answer would otherwise read as "nothing found".
+  if (auto notJson = CheckJsonAnswer(*answer)) return *notJson;
+  return std::move(answer->value);
+}
+
+}  // namespace orvex::pkg::foreigninfluence

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pkg/config/context.h"
+#include "pkg/handlers/foci.h"
+#include "platform/errors/error.h"
+#include "platform/json/value.h"
+
+namespace orvex::pkg::foreigninfluence {
+
+// Splits system:name at the first ":"; the system is kept as written and the name keeps any
+// further colons. Text without a ":" fails with "package format should be 'system:name', got:
+// <text>".
+Result<handlers::PackageRequest> ParsePackage(const std::string& packageText);
+
+// Asks the service about one package given as system:name. The answer is an object, or null
+// when the service answered with nothing.
+Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
+                                               const std::string& packageText);
+
+// The request body of a bulk lookup: compact JSON of the packages keyed by name (a later
+// package with the same name replaces an earlier one), ended by a line feed.
+std::string BulkRequestBody(const std::vector<handlers::PackageRequest>& packages);
+
+// Asks the service about all packages in one request, even when there are none.
+Result<platform::json::Value> GetBulkPackages(
+    const config::Context& ctx, const std::vector<handlers::PackageRequest>& packages);
+
+}  // namespace orvex::pkg::foreigninfluence
