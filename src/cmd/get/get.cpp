@@ -1,5 +1,6 @@
 #include "cmd/get/get.h"
 
+#include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
 #include "cmd/get/threatactor.h"
 
@@ -12,6 +13,7 @@ using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::
 // here.
 constexpr NewQuery kQueries[] = {
     NewPackageCmd,
+    NewOssfScorecardCmd,
     NewThreatActorCmd,
 };
 
