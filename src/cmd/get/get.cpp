@@ -2,6 +2,7 @@
 
 #include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
+#include "cmd/get/releases.h"
 #include "cmd/get/threatactor.h"
 
 namespace orvex::cmd::get {
@@ -14,6 +15,7 @@ using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::
 constexpr NewQuery kQueries[] = {
     NewPackageCmd,
     NewOssfScorecardCmd,
+    NewReleasesCmd,
     NewThreatActorCmd,
 };
 

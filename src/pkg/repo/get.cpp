@@ -38,4 +38,9 @@ Result<platform::json::Value> GetSingleOpenssfScore(const config::Context& ctx,
   return GetRepoList(ctx, repoId, "ossf_scorecards", "failed to get openssf scorecard data");
 }
 
+Result<platform::json::Value> GetSingleRepoReleases(const config::Context& ctx,
+                                                    const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "releases", "failed to get releases");
+}
+
 }  // namespace orvex::pkg::repo

@@ -17,4 +17,8 @@ namespace orvex::pkg::repo {
 Result<platform::json::Value> GetSingleOpenssfScore(const config::Context& ctx,
                                                     const std::string& repoId);
 
+// GET /repository/{id}/releases; failures read "failed to get releases: <cause>".
+Result<platform::json::Value> GetSingleRepoReleases(const config::Context& ctx,
+                                                    const std::string& repoId);
+
 }  // namespace orvex::pkg::repo
