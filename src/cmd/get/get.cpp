@@ -3,6 +3,7 @@
 #include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
 #include "cmd/get/releases.h"
+#include "cmd/get/tags.h"
 #include "cmd/get/threatactor.h"
 
 namespace orvex::cmd::get {
@@ -13,10 +14,7 @@ using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::
 // Every query of the group, one line each. Help lists them sorted by name whatever the order
 // here.
 constexpr NewQuery kQueries[] = {
-    NewPackageCmd,
-    NewOssfScorecardCmd,
-    NewReleasesCmd,
-    NewThreatActorCmd,
+    NewPackageCmd, NewOssfScorecardCmd, NewReleasesCmd, NewTagsCmd, NewThreatActorCmd,
 };
 
 }  // namespace

@@ -43,4 +43,9 @@ Result<platform::json::Value> GetSingleRepoReleases(const config::Context& ctx,
   return GetRepoList(ctx, repoId, "releases", "failed to get releases");
 }
 
+Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
+                                                const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "tags", "failed to get tags");
+}
+
 }  // namespace orvex::pkg::repo

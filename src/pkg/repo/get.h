@@ -21,4 +21,8 @@ Result<platform::json::Value> GetSingleOpenssfScore(const config::Context& ctx,
 Result<platform::json::Value> GetSingleRepoReleases(const config::Context& ctx,
                                                     const std::string& repoId);
 
+// GET /repository/{id}/tags; failures read "failed to get tags: <cause>".
+Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
+                                                const std::string& repoId);
+
 }  // namespace orvex::pkg::repo
