@@ -5,6 +5,7 @@
 #include "cmd/get/releases.h"
 #include "cmd/get/tags.h"
 #include "cmd/get/threatactor.h"
+#include "cmd/get/users.h"
 
 namespace orvex::cmd::get {
 namespace {
@@ -13,9 +14,16 @@ using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::
 
 // Every query of the group, one line each. Help lists them sorted by name whatever the order
 // here.
+// clang-format off
 constexpr NewQuery kQueries[] = {
-    NewPackageCmd, NewOssfScorecardCmd, NewReleasesCmd, NewTagsCmd, NewThreatActorCmd,
+    NewPackageCmd,
+    NewOssfScorecardCmd,
+    NewReleasesCmd,
+    NewTagsCmd,
+    NewRepositoryCmd,
+    NewThreatActorCmd,
 };
+// clang-format on
 
 }  // namespace
 

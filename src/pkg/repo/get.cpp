@@ -48,4 +48,9 @@ Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
   return GetRepoList(ctx, repoId, "tags", "failed to get tags");
 }
 
+Result<platform::json::Value> GetSingleRepoUsers(const config::Context& ctx,
+                                                 const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "users", "failed to get users");
+}
+
 }  // namespace orvex::pkg::repo

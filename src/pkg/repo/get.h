@@ -25,4 +25,8 @@ Result<platform::json::Value> GetSingleRepoReleases(const config::Context& ctx,
 Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
                                                 const std::string& repoId);
 
+// GET /repository/{id}/users; failures read "failed to get users: <cause>".
+Result<platform::json::Value> GetSingleRepoUsers(const config::Context& ctx,
+                                                 const std::string& repoId);
+
 }  // namespace orvex::pkg::repo
