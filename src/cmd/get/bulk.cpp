@@ -31,6 +31,8 @@ Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery&
     }
   }
   if (!json) return std::nullopt;
+  // An empty list asked nothing: its answer is null, not an empty array.
+  if (gathered.empty()) return platform::json::PrintIndented(platform::json::Value(), ctx.output());
   return platform::json::PrintIndentedWith(
       [&](platform::json::Encoder& e) {
         e.BeginList();

@@ -27,7 +27,7 @@ Result<std::vector<std::string>> ReadList(const Context& ctx, std::string_view p
 
 // The per-line shape: one request per line in file order, stopping at the first failure. The
 // pretty form prints each answer as it arrives; the JSON form gathers the answers (null where
-// absent) and prints them at the end as one indented array.
+// absent) and prints them at the end as one indented array, or null for an empty list.
 struct PerLineQuery {
   std::string_view failMessage;  // logged when the list file cannot be read
   std::function<Result<platform::json::Value>(const std::string& line)> request;

@@ -65,6 +65,15 @@ TEST_F(BulkTest, JsonFormGathersOneElementPerLine) {
   EXPECT_EQ(out_.text(), "[\n  [\n    1\n  ],\n  null,\n  [\n    3\n  ]\n]\n");
 }
 
+TEST_F(BulkTest, EmptyListPrintsNullInJsonAndNothingPretty) {
+  std::ofstream(path_) << "";
+  EXPECT_FALSE(RunPerLine(Run("pretty"), path_, Query("")));
+  EXPECT_EQ(out_.text(), "");
+  EXPECT_FALSE(RunPerLine(Run("json"), path_, Query("")));
+  EXPECT_EQ(out_.text(), "null\n");
+  EXPECT_TRUE(requested_.empty());
+}
+
 TEST_F(BulkTest, StopsAtTheFirstFailure) {
   for (const char* format : {"pretty", "json"}) {
     requested_.clear();

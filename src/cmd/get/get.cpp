@@ -1,9 +1,13 @@
 #include "cmd/get/get.h"
 
 #include "cmd/get/fi.h"
+#include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
+#include "cmd/get/releases.h"
+#include "cmd/get/tags.h"
 #include "cmd/get/threatactor.h"
 #include "cmd/get/user.h"
+#include "cmd/get/users.h"
 
 namespace orvex::cmd::get {
 namespace {
@@ -12,12 +16,18 @@ using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::
 
 // Every query of the group, one line each. Help lists them sorted by name whatever the order
 // here.
+// clang-format off
 constexpr NewQuery kQueries[] = {
     NewPackageCmd,
+    NewOssfScorecardCmd,
+    NewReleasesCmd,
+    NewTagsCmd,
+    NewRepositoryCmd,
     NewThreatActorCmd,
     NewFiCmd,
     NewUserCmd,
 };
+// clang-format on
 
 }  // namespace
 

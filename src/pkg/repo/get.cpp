@@ -1,0 +1,56 @@
+#include "pkg/repo/get.h"
+
+#include <string_view>
+
+#include "pkg/api/path.h"
+#include "pkg/api/send.h"
+#include "platform/format/quote.h"
+
+namespace orvex::pkg::repo {
+namespace {
+
+// The request path /repository/{id}/{endpoint}; an id that would leave its place in the path
+// is refused.
+Result<std::string> RepoPath(const std::string& repoId, std::string_view endpoint) {
+  auto id = api::PathPart(repoId);
+  if (!id.ok()) {
+    return Error::Wrap("invalid repository id " + platform::format::Quote(repoId), id.error());
+  }
+  return "/repository/" + *id + "/" + std::string(endpoint);
+}
+
+// One list request. A request that cannot be formed or sent, or whose answer is not a list of
+// objects, fails with `failure` and the cause.
+Result<platform::json::Value> GetRepoList(const config::Context& ctx, const std::string& repoId,
+                                          std::string_view endpoint, std::string_view failure) {
+  auto path = RepoPath(repoId, endpoint);
+  if (!path.ok()) return Error::Wrap(failure, path.error());
+  auto answer = api::Send(ctx, "GET", *path, api::Holder::ObjectList);
+  if (!answer.ok()) return Error::Wrap(failure, answer.error());
+  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  return std::move(answer->value);
+}
+
+}  // namespace
+
+Result<platform::json::Value> GetSingleOpenssfScore(const config::Context& ctx,
+                                                    const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "ossf_scorecards", "failed to get openssf scorecard data");
+}
+
+Result<platform::json::Value> GetSingleRepoReleases(const config::Context& ctx,
+                                                    const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "releases", "failed to get releases");
+}
+
+Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
+                                                const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "tags", "failed to get tags");
+}
+
+Result<platform::json::Value> GetSingleRepoUsers(const config::Context& ctx,
+                                                 const std::string& repoId) {
+  return GetRepoList(ctx, repoId, "users", "failed to get users");
+}
+
+}  // namespace orvex::pkg::repo

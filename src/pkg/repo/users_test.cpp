@@ -1,0 +1,34 @@
+#include "pkg/repo/users.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/json/parse.h"
+
+namespace orvex::pkg::repo {
+namespace {
+
+std::string Print(const char* format, const char* answer) {
+  auto results = platform::json::Parse(answer);
+  EXPECT_TRUE(results.ok()) << answer;
+  platform::output::StringWriter out;
+  EXPECT_FALSE(OutputUsersResults({"u", 0, "t", format}, *results, "7", out));
+  return out.text();
+}
+
+TEST(UsersOutput, NotFoundNamesTheRepositoryInBothForms) {
+  EXPECT_EQ(Print("json", "null"), "Users not found for repo 7\n");
+  EXPECT_EQ(Print("pretty", "null"), "Users not found for repo 7\n");
+}
+
+TEST(UsersOutput, EmptyListDrawsTheHeaderOnly) {
+  EXPECT_EQ(Print("json", "[]"), "[]\n");
+  std::string printed = Print("pretty", "[]");
+  EXPECT_EQ(printed.substr(0, 32), "Found 0 users for repo 7:\n+----+");
+  // Top border, header, and two separators.
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 5);
+}
+
+}  // namespace
+}  // namespace orvex::pkg::repo
