@@ -1,5 +1,6 @@
 #include "pkg/foreigninfluence/get.h"
 
+#include "pkg/api/client.h"
 #include "pkg/api/path.h"
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
@@ -10,16 +11,19 @@ namespace orvex::pkg::foreigninfluence {
 namespace {
 
 // An answer that is not JSON, such as a web page served because the base URL points to the
-// wrong place, is a failure: its body is quoted so that the user sees what came instead.
-Status CheckJsonAnswer(const api::Answer& answer) {
+// wrong place, is a failure: its body is quoted so that the user sees what came instead. A page
+// that echoes the request back would show the token, so the run's secrets are masked in it.
+Status CheckJsonAnswer(const config::Context& ctx, const api::Answer& answer) {
   std::string type = answer.contentType;
   for (char& c : type) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   if (type.find("application/json") != std::string::npos) return std::nullopt;
-  return Error("unexpected non-JSON response from API (response body = " +
-               platform::format::Quote(platform::text::TrimSpace(answer.body)) +
-               "). Check that --url points to the correct Orvex API base URL");
+  std::string body(platform::text::TrimSpace(answer.body));
+  if (ctx.client) ctx.client->Mask(body);
+  return Error(
+      "unexpected non-JSON response from API (response body = " + platform::format::Quote(body) +
+      "). Check that --url points to the correct Orvex API base URL");
 }
 
 }  // namespace
@@ -47,7 +51,7 @@ Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
       api::Send(ctx, "GET", "/foci/present/" + *system + "/" + *name, api::Holder::Object);
   if (!answer.ok()) return Error::Wrap("failed to get foci package data", answer.error());
   if (auto refused = api::ErrorAnswer(*answer)) return *refused;
-  if (auto notJson = CheckJsonAnswer(*answer)) return *notJson;
+  if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
   return std::move(answer->value);
 }
 
@@ -68,7 +72,7 @@ Result<platform::json::Value> GetBulkPackages(
   if (!answer.ok()) return Error::Wrap("failed to query bulk packages", answer.error());
   if (auto refused = api::ErrorAnswer(*answer)) return *refused;
   // A web page in place of the answer would otherwise read as "nothing found".
-  if (auto notJson = CheckJsonAnswer(*answer)) return *notJson;
+  if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
   return std::move(answer->value);
 }
 
