@@ -3,6 +3,7 @@
 #include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
 #include "cmd/get/releases.h"
+#include "cmd/get/repo.h"
 #include "cmd/get/tags.h"
 #include "cmd/get/threatactor.h"
 #include "cmd/get/users.h"
@@ -21,6 +22,7 @@ constexpr NewQuery kQueries[] = {
     NewReleasesCmd,
     NewTagsCmd,
     NewRepositoryCmd,
+    NewCommitCountCmd,
     NewThreatActorCmd,
 };
 // clang-format on
