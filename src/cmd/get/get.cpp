@@ -4,6 +4,7 @@
 #include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
 #include "cmd/get/releases.h"
+#include "cmd/get/repo.h"
 #include "cmd/get/tags.h"
 #include "cmd/get/threatactor.h"
 #include "cmd/get/user.h"
@@ -23,6 +24,7 @@ constexpr NewQuery kQueries[] = {
     NewReleasesCmd,
     NewTagsCmd,
     NewRepositoryCmd,
+    NewCommitCountCmd,
     NewThreatActorCmd,
     NewFiCmd,
     NewUserCmd,

@@ -5,6 +5,7 @@
 #include "pkg/api/path.h"
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
+#include "platform/json/typed.h"
 
 namespace orvex::pkg::repo {
 namespace {
@@ -51,6 +52,25 @@ Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
 Result<platform::json::Value> GetSingleRepoUsers(const config::Context& ctx,
                                                  const std::string& repoId) {
   return GetRepoList(ctx, repoId, "users", "failed to get users");
+}
+
+Result<CommitCounts> GetRepoCommitCount(const config::Context& ctx, const std::string& repoID,
+                                        const std::string& limit, const std::string& startDate,
+                                        const std::string& endDate) {
+  constexpr std::string_view kFailure = "failed to get commit count";
+  api::Query query;
+  if (!limit.empty()) query.emplace_back("limit", limit);
+  if (!startDate.empty()) query.emplace_back("start_date", startDate);
+  if (!endDate.empty()) query.emplace_back("end_date", endDate);
+  auto path = RepoPath(repoID, "commit_count");
+  if (!path.ok()) return Error::Wrap(kFailure, path.error());
+  auto answer = api::Send(ctx, "GET", *path, api::Holder::Object, query);
+  if (!answer.ok()) return Error::Wrap(kFailure, answer.error());
+  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (!answer->hasValue) return CommitCounts{};
+  auto counts = platform::json::Decode<CommitCounts>(answer->value);
+  if (!counts.ok()) return Error::Wrap(kFailure, counts.error());
+  return std::move(counts).value();
 }
 
 }  // namespace orvex::pkg::repo

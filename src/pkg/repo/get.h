@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pkg/config/context.h"
+#include "pkg/repo/repo.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
 
@@ -28,5 +29,12 @@ Result<platform::json::Value> GetSingleRepoTags(const config::Context& ctx,
 // GET /repository/{id}/users; failures read "failed to get users: <cause>".
 Result<platform::json::Value> GetSingleRepoUsers(const config::Context& ctx,
                                                  const std::string& repoId);
+
+// GET /repository/{id}/commit_count with "limit", "start_date" and "end_date" for the values
+// that are not empty, read into the record. An answer that carried nothing gives the empty
+// record; one that does not read fails like a request: "failed to get commit count: <cause>".
+Result<CommitCounts> GetRepoCommitCount(const config::Context& ctx, const std::string& repoID,
+                                        const std::string& limit, const std::string& startDate,
+                                        const std::string& endDate);
 
 }  // namespace orvex::pkg::repo
