@@ -15,6 +15,7 @@
 
 #include "pkg/api/client.h"
 #include "pkg/api/send.h"
+#include "platform/http/curl_transport.h"
 #include "platform/json/parse.h"
 
 extern char** environ;
@@ -112,7 +113,8 @@ std::string* UseClient(const std::string& base, bool debug = false,
   trace.clear();
   kCtx.client = std::make_shared<Client>(
       Client::Settings{base, UserAgent(), kToken, debug},
-      std::make_unique<platform::http::Client>(platform::http::Client::Options{proxies}),
+      std::make_unique<platform::http::Session>(std::make_unique<platform::http::CurlTransport>(
+          platform::http::CurlTransport::Options{proxies})),
       [](std::string_view text) { trace += text; });
   return &trace;
 }
@@ -217,15 +219,15 @@ TEST(ApiAgainstStub, ReusesOneConnection) {
   for (const auto& r : seen) EXPECT_EQ(r.find("connection")->as_number(), 1);
 }
 
-TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameHostAfterARedirect) {
+TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameOriginAfterARedirect) {
   Stub other(R"({"routes": [{"path": "/there", "json": {}}]})", "127.0.0.2");
-  Stub same(R"({"routes": [{"path": "/there", "json": {}}]})");
+  Stub otherPort(R"({"routes": [{"path": "/there", "json": {}}]})");
   ASSERT_FALSE(other.url().empty());
   Stub start(R"({"routes": [
     {"path": "/other", "redirect": ")" +
              other.url() + R"(/there"},
     {"path": "/same", "status": 307, "redirect": ")" +
-             same.url() + R"(/there"},
+             otherPort.url() + R"(/there"},
     {"path": "/post", "status": 303, "redirect": "/there"},
     {"path": "/there", "json": {}}
   ]})");
@@ -237,10 +239,12 @@ TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameHostAfterARedirect) {
   ASSERT_EQ(other.Requests().size(), 1u);
   EXPECT_EQ(HeaderOf(other.Requests()[0], "Authorization"), "<absent>");
   EXPECT_EQ(HeaderOf(other.Requests()[0], "User-Agent"), UserAgent());
-  ASSERT_EQ(same.Requests().size(), 1u);
-  EXPECT_EQ(HeaderOf(same.Requests()[0], "Authorization"), std::string("Bearer ") + kToken);
+  // The same host on another port may be another service.
+  ASSERT_EQ(otherPort.Requests().size(), 1u);
+  EXPECT_EQ(HeaderOf(otherPort.Requests()[0], "Authorization"), "<absent>");
   auto seen = start.Requests();
   ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(HeaderOf(seen[3], "Authorization"), std::string("Bearer ") + kToken);
   EXPECT_EQ(seen[3].find("method")->as_string(), "GET");  // 303 turns the POST into a GET
   EXPECT_EQ(seen[3].find("body")->as_string(), "");
 }
