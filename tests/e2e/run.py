@@ -76,7 +76,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CASES_DIR = os.path.join(ROOT, "tests", "e2e", "cases")
 STUB = os.path.join(ROOT, "tools", "stub", "stub.py")
 STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
-CASE_TIMEOUT = 60
+# Generous: the answer-size cases move 1 GiB, which takes long on a busy machine.
+CASE_TIMEOUT = 180
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|requests|"
                     rb"request-headers|noeol|file: .+) --$")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,6 +282,42 @@ TEST(ApiAgainstStub, FailsWithoutAnAnswer) {
   auto malformed = Send(kCtx, "GET", "/a%", Holder::Any);
   ASSERT_FALSE(malformed.ok());
   EXPECT_EQ(malformed.error().message(), "parse \"/a%\": invalid URL escape \"%\"");
+}
+
+TEST(ApiAgainstStub, CapsTheAnswerWhileReading) {
+  Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
+  platform::http::CurlTransport transport({});
+  auto a = transport.RoundTrip({"GET", stub.url() + "/endless", {}, std::nullopt}, 1 << 20);
+  ASSERT_FALSE(a.ok());
+  EXPECT_EQ(a.error().message(), "the answer is larger than 1 MiB");
+}
+
+// With the address space held short, an endless answer under the 1 GiB cap runs out of memory
+// inside the library's write callback: the transfer stops with an error, nothing unwinds
+// through the library.
+TEST(ApiAgainstStubDeathTest, OutOfMemoryWhileReadingIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+#endif
+  Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
+  std::string url = stub.url() + "/endless";
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = 768ull << 20;
+        setrlimit(RLIMIT_AS, &limit);
+        platform::http::CurlTransport transport({});
+        auto a =
+            transport.RoundTrip({"GET", url, {}, std::nullopt}, platform::http::kMaxAnswerBytes);
+        std::fprintf(stderr, "%s", a.ok() ? "read" : a.error().message().c_str());
+        std::exit(a.ok() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "^out of memory while reading the answer$");
 }
 
 TEST(ApiAgainstStub, GoesThroughTheProxyFromTheEnvironment) {

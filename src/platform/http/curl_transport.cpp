@@ -46,7 +46,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) noexcept {
     return 0;
   }
   try {
-    t->response.body.append(data, len);
+    AppendWithin(t->response.body, data, len, t->maxBody);
   } catch (...) {  // bad_alloc, or length_error beyond what a string can hold
     t->stop = Transfer::Stop::OutOfMemory;
     return 0;

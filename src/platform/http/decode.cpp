@@ -33,7 +33,7 @@ Status RunInto(std::string_view data, int windowBits, std::string_view what, siz
     int rc = inflate(&s.zs, Z_NO_FLUSH);
     size_t produced = sizeof buf - s.zs.avail_out;
     if (produced > maxBytes - out.size()) return Error(AnswerTooLarge(maxBytes));
-    out.append(buf, produced);
+    AppendWithin(out, buf, produced, maxBytes);
     if (rc == Z_STREAM_END) {
       // A gzip body may hold several members one after another.
       if (windowBits > MAX_WBITS && s.zs.avail_in > 0) {

@@ -1,5 +1,8 @@
 #include "platform/http/transport.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace orvex::platform::http {
 
 std::string AnswerTooLarge(size_t limit) {
@@ -16,6 +19,13 @@ std::string AnswerTooLarge(size_t limit) {
     }
   }
   return "the answer is larger than " + size;
+}
+
+void AppendWithin(std::string& body, const char* data, size_t n, size_t limit) {
+  if (body.size() + n > body.capacity()) {
+    body.reserve(std::min(std::bit_ceil(body.size() + n), limit));
+  }
+  body.append(data, n);
 }
 
 }  // namespace orvex::platform::http

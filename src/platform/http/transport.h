@@ -14,6 +14,11 @@ inline constexpr size_t kMaxAnswerBytes = size_t{1} << 30;
 // "the answer is larger than 1 GiB": the failure of an answer over `limit` bytes.
 std::string AnswerTooLarge(size_t limit);
 
+// Appends `n` bytes to a body that may not grow past `limit` (the caller checked). The room
+// grows in powers of two and never past the limit, so a body near the limit holds at most
+// about one and a half times the limit while it moves.
+void AppendWithin(std::string& body, const char* data, size_t n, size_t limit);
+
 // One exchange with a server. The request goes out with exactly the headers it carries (the
 // transport adds only what the wire needs: Host, Content-Length and the like); the answer comes
 // back as received: a redirect is returned, not followed, no cookie is kept and the body is not
