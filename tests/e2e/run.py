@@ -22,6 +22,7 @@ byte for byte (so no blank lines between sections: a blank line is content).
                           stays a pipe
   -- stub --              ROUTES.json for the stub (tools/stub/stub.py serve)
   -- stub2 --             ROUTES.json for a second stub on 127.0.0.2 (cross-host redirects)
+  -- stub2-same-host --   the same, the second stub on 127.0.0.1 on another port
   -- file: NAME --        a file created in the case directory (NAME relative to it)
   -- stdout --            the exact expected bytes; absent means empty
   -- stderr --            the exact expected bytes; absent means empty
@@ -44,7 +45,8 @@ literally (tests/e2e/cases/.gitattributes keeps git from converting them).
 Placeholders, replaced everywhere in the case (args, env, files, stub sections, expectations):
   {{URL}}   base URL of the stub including "/api", e.g. http://127.0.0.1:PORT/api
   {{HOST}}  host and port of the stub, e.g. 127.0.0.1:PORT (the Host header)
-  {{URL2}}, {{HOST2}}  the same for the second stub on 127.0.0.2
+  {{URL2}}, {{HOST2}}  the same for the second stub
+  {{PORT}}, {{PORT2}}  the port of each stub alone
   {{DIR}}   the case directory (absolute path)
   {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
 In expected stdout and stderr, {{ANY}} matches any text within one line.
@@ -76,10 +78,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CASES_DIR = os.path.join(ROOT, "tests", "e2e", "cases")
 STUB = os.path.join(ROOT, "tools", "stub", "stub.py")
 STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
-CASE_TIMEOUT = 60
+# Generous: the answer-size cases move 1 GiB, which takes long on a busy machine.
+CASE_TIMEOUT = 180
 
-HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stdout|stderr|status|requests|"
-                    rb"request-headers|request-body|noeol|file: .+) --$")
+HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
+                    rb"requests|request-headers|request-body|noeol|file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
 
@@ -352,13 +355,16 @@ def run_case(path, binary, cases_dir):
         values = {"DIR": work}
         if "stub" in sections:
             stubs[1] = Stub("127.0.0.1")
-            values.update(URL="http://%s/api" % stubs[1].hostport, HOST=stubs[1].hostport)
-        if "stub2" in sections:
-            stubs[2] = Stub("127.0.0.2")
-            values.update(URL2="http://%s/api" % stubs[2].hostport, HOST2=stubs[2].hostport)
+            values.update(URL="http://%s/api" % stubs[1].hostport, HOST=stubs[1].hostport,
+                          PORT=str(stubs[1].port))
+        second = "stub2-same-host" if "stub2-same-host" in sections else "stub2"
+        if second in sections:
+            stubs[2] = Stub("127.0.0.1" if second == "stub2-same-host" else "127.0.0.2")
+            values.update(URL2="http://%s/api" % stubs[2].hostport, HOST2=stubs[2].hostport,
+                          PORT2=str(stubs[2].port))
         sections = {k: expand(v, values) for k, v in sections.items()}
         record = os.path.join(case_dir, "requests.jsonl")
-        for key, section in (("stub", 1), ("stub2", 2)):
+        for key, section in (("stub", 1), (second, 2)):
             if section not in stubs:
                 continue
             routes = os.path.join(case_dir, key + ".json")

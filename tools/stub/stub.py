@@ -27,6 +27,10 @@ ROUTE fields:
   "cut_after"     announce the full Content-Length, send only N body bytes, close the connection
   "close"         close the connection without any answer
   "require_cookie" "name=value": answer 400 "missing cookie" unless the Cookie header has it
+  "gzip_of_zeros" N: the body is gzip that inflates to N "0" bytes (a compression bomb: about
+                  1 MB for 1 GiB); Content-Encoding gzip
+  "endless"       true: a chunked body of "0" bytes that never ends; the stub writes until the
+                  client goes away
 Unmatched requests get 404 with the body "no route for METHOD TARGET".
 
 REQUESTS.jsonl gets one JSON object per request as it arrives: {"method", "target", "headers":
@@ -39,6 +43,7 @@ from demo_data.json beside this file (run it and point ORVEX_URL at http://HOST:
 
 import argparse
 import base64
+import gzip
 import http.server
 import json
 import os
@@ -58,7 +63,7 @@ class Answer:
     """What to send for one request."""
 
     def __init__(self, status=200, reason=None, headers=None, body=b"", close=False,
-                 cut_after=None, delay_ms=0):
+                 cut_after=None, delay_ms=0, endless=False):
         self.status = status
         self.reason = reason
         self.headers = list(headers or [])
@@ -66,6 +71,7 @@ class Answer:
         self.close = close
         self.cut_after = cut_after
         self.delay_ms = delay_ms
+        self.endless = endless
 
 
 def text_answer(status, text):
@@ -98,6 +104,23 @@ def compress(body, encoding, truncate):
         # Keep the header and part of the stream; leave out the end (and the gzip trailer).
         data = data[: max(1, len(data) // 2)]
     return data
+
+
+ZEROS_CHUNK = b"0" * (1 << 20)
+_gzip_of_zeros = {}
+_gzip_of_zeros_lock = threading.Lock()
+
+
+def gzip_of_zeros(size):
+    """A gzip body of `size` "0" bytes: one member per MiB (members may follow one another),
+    each the same few bytes, so a bomb of any size is made at once."""
+    with _gzip_of_zeros_lock:
+        if size not in _gzip_of_zeros:
+            whole, rest = divmod(size, len(ZEROS_CHUNK))
+            member = gzip.compress(ZEROS_CHUNK, 9, mtime=0)
+            tail = gzip.compress(ZEROS_CHUNK[:rest], 9, mtime=0) if rest else b""
+            _gzip_of_zeros[size] = member * whole + tail
+        return _gzip_of_zeros[size]
 
 
 def cookie_present(cookie_header, wanted):
@@ -149,6 +172,14 @@ class RouteTable:
             if not cookie_present(cookies, wanted):
                 return text_answer(400, "missing cookie")
         headers = [list(h) for h in route.get("headers", [])]
+        if route.get("endless"):
+            return Answer(route.get("status", 200), route.get("reason"), headers, endless=True,
+                          delay_ms=route.get("delay_ms", 0))
+        if "gzip_of_zeros" in route:
+            headers.append(["Content-Encoding", "gzip"])
+            return Answer(route.get("status", 200), route.get("reason"), headers,
+                          gzip_of_zeros(int(route["gzip_of_zeros"])),
+                          delay_ms=route.get("delay_ms", 0))
         if "json" in route:
             body = compact_json(route["json"])
             if not has_header(headers, "Content-Type"):
@@ -264,6 +295,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for name, value in answer.headers:
             self.send_header(name, value)
         no_body = self.command == "HEAD" or answer.status in (204, 304) or answer.status < 200
+        if answer.endless and not no_body:
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            chunk = b"%x\r\n" % len(ZEROS_CHUNK) + ZEROS_CHUNK + b"\r\n"
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
         if not no_body and not has_header(answer.headers, "Content-Length"):
             self.send_header("Content-Length", str(len(answer.body)))
         self.end_headers()

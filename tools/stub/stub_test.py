@@ -26,6 +26,8 @@ ROUTES = {"routes": [
     {"path": "/api/cut", "body": "0123456789", "cut_after": 4},
     {"path": "/api/close", "close": True},
     {"path": "/api/cookie", "require_cookie": "s=1", "body": "ok"},
+    {"path": "/api/bomb", "gzip_of_zeros": 3000000},
+    {"path": "/api/endless", "endless": True},
 ]}
 
 
@@ -119,6 +121,19 @@ class StubTest(unittest.TestCase):
         c.request("GET", "/api/close")
         with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
             c.getresponse()
+        c.close()
+
+
+    def test_generated_bodies(self):
+        r, data = self.get("/api/bomb")
+        self.assertEqual(r.getheader("Content-Encoding"), "gzip")
+        self.assertLess(len(data), 100000)
+        self.assertEqual(gzip.decompress(data), b"0" * 3000000)
+        c = self.conn()
+        c.request("GET", "/api/endless")
+        r = c.getresponse()
+        self.assertEqual(r.getheader("Transfer-Encoding"), "chunked")
+        self.assertEqual(r.read(5 << 20), b"0" * (5 << 20))  # and more to come
         c.close()
 
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "pkg/api/client.h"
 #include "pkg/api/send.h"
+#include "platform/http/curl_transport.h"
 #include "platform/json/parse.h"
 
 extern char** environ;
@@ -112,7 +114,8 @@ std::string* UseClient(const std::string& base, bool debug = false,
   trace.clear();
   kCtx.client = std::make_shared<Client>(
       Client::Settings{base, UserAgent(), kToken, debug},
-      std::make_unique<platform::http::Client>(platform::http::Client::Options{proxies}),
+      std::make_unique<platform::http::Session>(std::make_unique<platform::http::CurlTransport>(
+          platform::http::CurlTransport::Options{proxies})),
       [](std::string_view text) { trace += text; });
   return &trace;
 }
@@ -217,15 +220,15 @@ TEST(ApiAgainstStub, ReusesOneConnection) {
   for (const auto& r : seen) EXPECT_EQ(r.find("connection")->as_number(), 1);
 }
 
-TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameHostAfterARedirect) {
+TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameOriginAfterARedirect) {
   Stub other(R"({"routes": [{"path": "/there", "json": {}}]})", "127.0.0.2");
-  Stub same(R"({"routes": [{"path": "/there", "json": {}}]})");
+  Stub otherPort(R"({"routes": [{"path": "/there", "json": {}}]})");
   ASSERT_FALSE(other.url().empty());
   Stub start(R"({"routes": [
     {"path": "/other", "redirect": ")" +
              other.url() + R"(/there"},
     {"path": "/same", "status": 307, "redirect": ")" +
-             same.url() + R"(/there"},
+             otherPort.url() + R"(/there"},
     {"path": "/post", "status": 303, "redirect": "/there"},
     {"path": "/there", "json": {}}
   ]})");
@@ -237,10 +240,12 @@ TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameHostAfterARedirect) {
   ASSERT_EQ(other.Requests().size(), 1u);
   EXPECT_EQ(HeaderOf(other.Requests()[0], "Authorization"), "<absent>");
   EXPECT_EQ(HeaderOf(other.Requests()[0], "User-Agent"), UserAgent());
-  ASSERT_EQ(same.Requests().size(), 1u);
-  EXPECT_EQ(HeaderOf(same.Requests()[0], "Authorization"), std::string("Bearer ") + kToken);
+  // The same host on another port may be another service.
+  ASSERT_EQ(otherPort.Requests().size(), 1u);
+  EXPECT_EQ(HeaderOf(otherPort.Requests()[0], "Authorization"), "<absent>");
   auto seen = start.Requests();
   ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(HeaderOf(seen[3], "Authorization"), std::string("Bearer ") + kToken);
   EXPECT_EQ(seen[3].find("method")->as_string(), "GET");  // 303 turns the POST into a GET
   EXPECT_EQ(seen[3].find("body")->as_string(), "");
 }
@@ -277,6 +282,42 @@ TEST(ApiAgainstStub, FailsWithoutAnAnswer) {
   auto malformed = Send(kCtx, "GET", "/a%", Holder::Any);
   ASSERT_FALSE(malformed.ok());
   EXPECT_EQ(malformed.error().message(), "parse \"/a%\": invalid URL escape \"%\"");
+}
+
+TEST(ApiAgainstStub, CapsTheAnswerWhileReading) {
+  Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
+  platform::http::CurlTransport transport({});
+  auto a = transport.RoundTrip({"GET", stub.url() + "/endless", {}, std::nullopt}, 1 << 20);
+  ASSERT_FALSE(a.ok());
+  EXPECT_EQ(a.error().message(), "the answer is larger than 1 MiB");
+}
+
+// With the address space held short, an endless answer under the 1 GiB cap runs out of memory
+// inside the library's write callback: the transfer stops with an error, nothing unwinds
+// through the library.
+TEST(ApiAgainstStubDeathTest, OutOfMemoryWhileReadingIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+#endif
+  Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
+  std::string url = stub.url() + "/endless";
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = 768ull << 20;
+        setrlimit(RLIMIT_AS, &limit);
+        platform::http::CurlTransport transport({});
+        auto a =
+            transport.RoundTrip({"GET", url, {}, std::nullopt}, platform::http::kMaxAnswerBytes);
+        std::fprintf(stderr, "%s", a.ok() ? "read" : a.error().message().c_str());
+        std::exit(a.ok() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "^out of memory while reading the answer$");
 }
 
 TEST(ApiAgainstStub, GoesThroughTheProxyFromTheEnvironment) {

@@ -7,6 +7,7 @@
 #include "pkg/api/redact.h"
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
+#include "platform/http/curl_transport.h"
 
 namespace orvex::pkg::api {
 namespace {
@@ -20,8 +21,8 @@ void ToStderr(std::string_view text) {
 
 }  // namespace
 
-Client::Client(Settings settings, std::unique_ptr<http::Client> transport, TraceSink sink)
-    : settings_(std::move(settings)), transport_(std::move(transport)), sink_(std::move(sink)) {
+Client::Client(Settings settings, std::unique_ptr<http::Session> session, TraceSink sink)
+    : settings_(std::move(settings)), session_(std::move(session)), sink_(std::move(sink)) {
   if (!sink_) sink_ = ToStderr;
 }
 
@@ -41,7 +42,7 @@ Result<http::Response> Client::Execute(std::string_view method, std::string_view
   if (!http::FindHeader(request.headers, "Authorization")) {
     request.headers.push_back({"Authorization", "Bearer " + settings_.token});
   }
-  Result<http::Response> response = transport_->Do(request);
+  Result<http::Response> response = session_->Do(request);
   if (response.ok() && settings_.debug) Trace(*response);
   return response;
 }
@@ -72,11 +73,11 @@ Result<std::shared_ptr<Client>> New(const config::Context& ctx, const config::Or
   if (!ctx.log) return Error("the service client needs a logger");
   std::string base = cfg.OrvexUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
-  auto transport = std::make_unique<http::Client>(
-      http::Client::Options{http::ProxyEnvironment::FromEnvironment()});
+  auto transport = std::make_unique<http::CurlTransport>(
+      http::CurlTransport::Options{http::ProxyEnvironment::FromEnvironment()});
   return std::make_shared<Client>(
       Client::Settings{base, UserAgent(), cfg.ApiToken, cfg.VerboseLevel > 2},
-      std::move(transport));
+      std::make_unique<http::Session>(std::move(transport)));
 }
 
 }  // namespace orvex::pkg::api

@@ -10,12 +10,13 @@
 #include "pkg/config/config.h"
 #include "pkg/config/context.h"
 #include "platform/errors/error.h"
-#include "platform/http/client.h"
 #include "platform/http/message.h"
+#include "platform/http/session.h"
 
 namespace orvex::pkg::api {
 
-// The service client: base URL, identifying headers and the debug trace over one transport.
+// The service client: base URL, identifying headers and the debug trace over one HTTP session
+// (which follows redirects, keeps cookies and decodes bodies over its transport).
 class Client {
  public:
   struct Settings {
@@ -27,7 +28,7 @@ class Client {
   // Where trace entries and trace problems go; standard error when empty.
   using TraceSink = std::function<void(std::string_view text)>;
 
-  Client(Settings settings, std::unique_ptr<platform::http::Client> transport,
+  Client(Settings settings, std::unique_ptr<platform::http::Session> session,
          TraceSink sink = nullptr);
 
   const std::string& BaseUrl() const { return settings_.baseUrl; }
@@ -47,7 +48,7 @@ class Client {
   void Trace(const platform::http::Response& response);
 
   Settings settings_;
-  std::unique_ptr<platform::http::Client> transport_;
+  std::unique_ptr<platform::http::Session> session_;
   TraceSink sink_;
 };
 

@@ -3,43 +3,65 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace orvex::platform::http {
 namespace {
 
-// windowBits: 16 + MAX_WBITS for gzip, MAX_WBITS for zlib, -MAX_WBITS for raw deflate.
-Result<std::string> Run(std::string_view data, int windowBits, std::string_view what) {
+// One inflate stream, ended however the work on it ends.
+struct Stream {
   z_stream zs{};
-  if (inflateInit2(&zs, windowBits) != Z_OK) return Error(std::string(what) + ": cannot start");
-  std::string out;
+  bool open = false;
+  ~Stream() {
+    if (open) inflateEnd(&zs);
+  }
+};
+
+// windowBits: 16 + MAX_WBITS for gzip, MAX_WBITS for zlib, -MAX_WBITS for raw deflate.
+Status RunInto(std::string_view data, int windowBits, std::string_view what, size_t maxBytes,
+               std::string& out) {
+  Stream s;
+  if (inflateInit2(&s.zs, windowBits) != Z_OK) return Error(std::string(what) + ": cannot start");
+  s.open = true;
   char buf[64 * 1024];
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  int rc = Z_OK;
+  s.zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  s.zs.avail_in = static_cast<uInt>(data.size());
   while (true) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof buf;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buf, sizeof buf - zs.avail_out);
+    s.zs.next_out = reinterpret_cast<Bytef*>(buf);
+    s.zs.avail_out = sizeof buf;
+    int rc = inflate(&s.zs, Z_NO_FLUSH);
+    size_t produced = sizeof buf - s.zs.avail_out;
+    if (produced > maxBytes - out.size()) return Error(AnswerTooLarge(maxBytes));
+    AppendWithin(out, buf, produced, maxBytes);
     if (rc == Z_STREAM_END) {
       // A gzip body may hold several members one after another.
-      if (windowBits > MAX_WBITS && zs.avail_in > 0) {
-        inflateReset(&zs);
+      if (windowBits > MAX_WBITS && s.zs.avail_in > 0) {
+        inflateReset(&s.zs);
         continue;
       }
-      break;
+      return std::nullopt;
     }
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
-      inflateEnd(&zs);
+    if (rc == Z_BUF_ERROR && s.zs.avail_in == 0) {
       return Error(std::string(what) + ": unexpected end of compressed data");
     }
     if (rc != Z_OK) {
-      std::string msg = zs.msg != nullptr ? zs.msg : "invalid compressed data";
-      inflateEnd(&zs);
-      return Error(std::string(what) + ": " + msg);
+      return Error(std::string(what) + ": " +
+                   (s.zs.msg != nullptr ? s.zs.msg : "invalid compressed data"));
     }
   }
-  inflateEnd(&zs);
+}
+
+Result<std::string> Run(std::string_view data, int windowBits, std::string_view what,
+                        size_t maxBytes) {
+  std::string out;
+  try {
+    if (Status failed = RunInto(data, windowBits, what, maxBytes, out)) return *failed;
+  } catch (const std::bad_alloc&) {
+    return Error("out of memory while inflating the answer");
+  } catch (const std::length_error&) {
+    return Error("out of memory while inflating the answer");
+  }
   return out;
 }
 
@@ -59,28 +81,28 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-Result<std::string> Gunzip(std::string_view data) {
-  return Run(data, 16 + MAX_WBITS, "gzip");
+Result<std::string> Gunzip(std::string_view data, size_t maxBytes) {
+  return Run(data, 16 + MAX_WBITS, "gzip", maxBytes);
 }
 
-Result<std::string> Inflate(std::string_view data) {
+Result<std::string> Inflate(std::string_view data, size_t maxBytes) {
   // "deflate" is meant to be zlib-wrapped, but some servers send the raw stream.
   bool zlibHeader =
       data.size() >= 2 && (static_cast<unsigned char>(data[0]) & 0x0F) == 8 &&
       ((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1])) % 31 == 0;
-  return Run(data, zlibHeader ? MAX_WBITS : -MAX_WBITS, "deflate");
+  return Run(data, zlibHeader ? MAX_WBITS : -MAX_WBITS, "deflate", maxBytes);
 }
 
-Status DecodeContent(Response& response) {
+Status DecodeContent(Response& response, size_t maxBytes) {
   const std::string* encoding = FindHeader(response.headers, "Content-Encoding");
   if (encoding == nullptr) return std::nullopt;
   std::string name = Lower(Trim(*encoding));
   if (name.empty()) return std::nullopt;
   Result<std::string> decoded = std::string();
   if (name == "gzip") {
-    if (!response.body.empty()) decoded = Gunzip(response.body);
+    if (!response.body.empty()) decoded = Gunzip(response.body, maxBytes);
   } else if (name == "deflate") {
-    if (!response.body.empty()) decoded = Inflate(response.body);
+    if (!response.body.empty()) decoded = Inflate(response.body, maxBytes);
   } else {
     return Error("content decoder not found for Content-Encoding \"" + *encoding + "\"");
   }

@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "platform/http/client.h"
 #include "platform/http/url_parts.h"
 
 namespace orvex::platform::http {
@@ -36,31 +35,6 @@ TEST(ProxyFor, ChoosesByVariablesAndExceptions) {
       {"http://localhost/x", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ProxyFor(env, c.url), c.want) << c.url;
-}
-
-TEST(RedirectRequest, DropsSecretsForOtherHostsAndDowngrades) {
-  Request first{
-      "POST", "https://api.example.com/a", {{"Authorization", "x"}, {"Content-Type", "j"}}, "{}"};
-  struct Case {
-    int status;
-    std::string to;
-    bool keepsAuth;
-    std::string method;
-  } cases[] = {
-      {302, "https://api.example.com/b", true, "GET"},
-      {307, "https://eu.api.example.com/b", true, "POST"},
-      {308, "https://example.com/b", false, "POST"},
-      {303, "https://other.org/b", false, "GET"},
-      {307, "http://api.example.com/b", false, "POST"},
-  };
-  for (const auto& c : cases) {
-    Request next = RedirectRequest(first, first, c.status, c.to);
-    EXPECT_EQ(FindHeader(next.headers, "Authorization") != nullptr, c.keepsAuth) << c.to;
-    EXPECT_EQ(next.method, c.method) << c.to;
-    EXPECT_EQ(next.body.has_value(), c.method == "POST") << c.to;
-  }
-  EXPECT_EQ(MethodWord("GET"), "Get");
-  EXPECT_EQ(MethodWord("post"), "Post");
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+#include "platform/http/cookies.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/http/url_parts.h"
+#include "platform/time/time.h"
+
+namespace orvex::platform::http {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return out;
+}
+
+// The directory of a request path: "/a/b" -> "/a", "/a" -> "/".
+std::string DefaultPath(std::string_view path) {
+  if (path.empty() || path.front() != '/') return "/";
+  size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
+bool PathMatches(std::string_view requestPath, std::string_view cookiePath) {
+  if (requestPath == cookiePath) return true;
+  return requestPath.starts_with(cookiePath) &&
+         (cookiePath.ends_with('/') || requestPath[cookiePath.size()] == '/');
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool ParseInt(std::string_view s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+bool ParseCookieDate(std::string_view text, CookieJar::Clock::time_point& out) {
+  static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+  auto delimiter = [](char c) {
+    return c == '\t' || (c >= ' ' && c <= '/') || (c >= ';' && c <= '@') ||
+           (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+  };
+  int hour = -1, minute = -1, second = -1, day = -1, month = -1, year = -1;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && delimiter(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !delimiter(text[i])) ++i;
+    std::string_view token = text.substr(start, i - start);
+    if (token.empty()) continue;
+    size_t digits = 0;
+    while (digits < token.size() && token[digits] >= '0' && token[digits] <= '9') ++digits;
+    if (hour < 0 && token.find(':') != std::string_view::npos) {
+      // hh:mm:ss, each one or two digits
+      int parts[3];
+      std::string_view rest = token;
+      bool ok = true;
+      for (int k = 0; k < 3 && ok; ++k) {
+        size_t colon = k < 2 ? rest.find(':') : rest.size();
+        std::string_view part = rest.substr(0, colon);
+        size_t n = 0;
+        while (n < part.size() && part[n] >= '0' && part[n] <= '9') ++n;
+        ok = n >= 1 && n <= 2 && (k < 2 ? n == part.size() : true) &&
+             ParseInt(part.substr(0, n), parts[k]);
+        rest = colon < rest.size() ? rest.substr(colon + 1) : std::string_view();
+      }
+      if (ok) {
+        hour = parts[0], minute = parts[1], second = parts[2];
+        continue;
+      }
+    }
+    if (day < 0 && digits >= 1 && digits <= 2 && ParseInt(token.substr(0, digits), day)) continue;
+    if (month < 0 && token.size() >= 3) {
+      std::string m = Lower(token.substr(0, 3));
+      for (int k = 0; k < 12; ++k) {
+        if (m == kMonths[k]) month = k + 1;
+      }
+      if (month > 0) continue;
+    }
+    if (year < 0 && digits >= 2 && digits <= 4) ParseInt(token.substr(0, digits), year);
+  }
+  if (year >= 70 && year <= 99) year += 1900;
+  if (year >= 0 && year <= 69) year += 2000;
+  if (hour < 0 || day < 1 || day > 31 || month < 1 || year < 1601 || hour > 23 || minute > 59 ||
+      second > 59) {
+    return false;
+  }
+  time::Time t = time::Time::FromCivil(year, month, day, hour, minute, second, 0, 0);
+  if (t.ToCivil().day != day) return false;  // 31 February and the like
+  // The clock spans about 1678 to 2262; times beyond stand at its ends.
+  if (year < 1971) {
+    out = CookieJar::Clock::time_point::min();
+  } else if (year > 2261) {
+    out = CookieJar::Clock::time_point::max();
+  } else {
+    out = CookieJar::Clock::time_point(std::chrono::seconds(t.unix_seconds()));
+  }
+  return true;
+}
+
+void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock::time_point now) {
+  UrlParts where;
+  if (!SplitUrl(url, where)) return;
+  for (const auto& h : answerHeaders) {
+    if (!SameName(h.name, "Set-Cookie")) continue;
+    std::string_view rest = h.value;
+    size_t semi = rest.find(';');
+    std::string_view pair = rest.substr(0, semi);
+    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) continue;
+    Cookie c;
+    c.name = std::string(Trim(pair.substr(0, eq)));
+    c.value = std::string(Trim(pair.substr(eq + 1)));
+    if (c.name.empty()) continue;
+    c.path = DefaultPath(where.path);
+    c.domain = where.host;
+    bool haveMaxAge = false, refused = false;
+    while (!rest.empty()) {
+      semi = rest.find(';');
+      std::string_view attr = rest.substr(0, semi);
+      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+      eq = attr.find('=');
+      std::string key = Lower(Trim(attr.substr(0, eq)));
+      std::string_view value = eq == std::string_view::npos ? "" : Trim(attr.substr(eq + 1));
+      if (key == "max-age") {
+        std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
+        if (!AllDigits(digits)) continue;
+        haveMaxAge = true;
+        long long secs = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), secs);
+        (void)end;
+        if (value.starts_with('-') || secs == 0) {
+          c.expires = Clock::time_point::min();
+        } else if (ec == std::errc() && secs < 100LL * 365 * 24 * 3600) {
+          c.expires = now + std::chrono::seconds(secs);
+        }
+      } else if (key == "expires" && !haveMaxAge) {
+        Clock::time_point when;
+        if (ParseCookieDate(value, when)) c.expires = when;
+      } else if (key == "domain" && !value.empty()) {
+        std::string domain = Lower(value.starts_with('.') ? value.substr(1) : value);
+        if (domain == where.host) {
+          c.hostOnly = false;
+        } else if (domain.find('.') != std::string::npos &&
+                   IsDomainOrSubdomain(where.host, domain)) {
+          c.hostOnly = false;
+          c.domain = domain;
+        } else {
+          refused = true;
+        }
+      } else if (key == "path" && value.starts_with('/')) {
+        c.path = std::string(value);
+      } else if (key == "secure") {
+        c.secure = true;
+      }
+    }
+    if (refused) continue;
+    bool expired = c.expires <= now;
+    Keep(std::move(c), expired);
+  }
+}
+
+void CookieJar::Keep(Cookie cookie, bool expired) {
+  auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
+    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+  });
+  if (same != cookies_.end()) {
+    cookie.created = same->created;
+    if (expired) {
+      cookies_.erase(same);
+    } else {
+      *same = std::move(cookie);
+    }
+    return;
+  }
+  if (expired) return;
+  cookie.created = next_++;
+  cookies_.push_back(std::move(cookie));
+}
+
+std::string CookieJar::HeaderFor(std::string_view url, Clock::time_point now) const {
+  UrlParts where;
+  if (!SplitUrl(url, where)) return "";
+  std::string path = where.path.empty() ? "/" : where.path;
+  std::vector<const Cookie*> chosen;
+  for (const auto& c : cookies_) {
+    bool host = c.hostOnly ? where.host == c.domain : IsDomainOrSubdomain(where.host, c.domain);
+    if (host && PathMatches(path, c.path) && (!c.secure || where.scheme == "https") &&
+        c.expires > now) {
+      chosen.push_back(&c);
+    }
+  }
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Cookie* a, const Cookie* b) {
+    if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
+    return a->created < b->created;
+  });
+  std::string out;
+  for (const Cookie* c : chosen) out += (out.empty() ? "" : "; ") + c->name + "=" + c->value;
+  return out;
+}
+
+}  // namespace orvex::platform::http

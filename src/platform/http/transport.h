@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/errors/error.h"
+#include "platform/http/message.h"
+
+namespace orvex::platform::http {
+
+// The most one answer may hold once decoded: a larger one fails the request.
+inline constexpr size_t kMaxAnswerBytes = size_t{1} << 30;
+
+// "the answer is larger than 1 GiB": the failure of an answer over `limit` bytes.
+std::string AnswerTooLarge(size_t limit);
+
+// Appends `n` bytes to a body that may not grow past `limit` (the caller checked). The room
+// grows in powers of two and never past the limit, so a body near the limit holds at most
+// about one and a half times the limit while it moves.
+void AppendWithin(std::string& body, const char* data, size_t n, size_t limit);
+
+// One exchange with a server. The request goes out with exactly the headers it carries (the
+// transport adds only what the wire needs: Host, Content-Length and the like); the answer comes
+// back as received: a redirect is returned, not followed, no cookie is kept and the body is not
+// decoded. Redirects, cookies, decoding and the trace are the caller's (see session.h), so they
+// hold the same for every transport.
+class Transport {
+ public:
+  virtual ~Transport() = default;
+
+  // Sends the request and reads the whole answer; any status is an answer. A body longer than
+  // `maxBody` bytes fails with AnswerTooLarge(maxBody) as soon as it is seen. Fails when no
+  // whole answer came, with the cause alone (the caller names the request). The answer's
+  // status, reason, protocol, headers and body are filled; nothing else.
+  virtual Result<Response> RoundTrip(const Request& request, size_t maxBody) = 0;
+};
+
+}  // namespace orvex::platform::http
