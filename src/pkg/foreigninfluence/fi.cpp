@@ -1,6 +1,8 @@
 #include "pkg/foreigninfluence/fi.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "pkg/handlers/foci.h"
 #include "platform/format/number_text.h"
