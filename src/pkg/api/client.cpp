@@ -72,8 +72,10 @@ Result<std::shared_ptr<Client>> New(const config::Context& ctx, const config::Or
   if (!ctx.log) return Error("the service client needs a logger");
   std::string base = cfg.OrvexUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
+  auto roots = http::TrustedRoots::FromEnvironment();
+  if (!roots.ok()) return roots.error();
   auto transport = std::make_unique<http::Client>(
-      http::Client::Options{http::ProxyEnvironment::FromEnvironment()});
+      http::Client::Options{http::ProxyEnvironment::FromEnvironment(), *roots});
   return std::make_shared<Client>(
       Client::Settings{base, UserAgent(), cfg.ApiToken, cfg.VerboseLevel > 2},
       std::move(transport));

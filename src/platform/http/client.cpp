@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/http/decode.h"
+#include "platform/http/handshake_limit.h"
 #include "platform/http/url_parts.h"
 
 namespace orvex::platform::http {
@@ -34,9 +35,7 @@ bool IsRedirect(int status) {
 struct Transfer {
   Response response;
   std::string sentBlock;  // the last request header block written
-  std::chrono::steady_clock::time_point start;
-  bool https = false;
-  bool tlsTimedOut = false;
+  HandshakeLimit* handshake = nullptr;
   CURL* handle = nullptr;
 };
 
@@ -79,19 +78,7 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
-  if (!t->https) return 0;
-  long connects = 0;
-  curl_off_t connected = 0, pretransfer = 0;
-  curl_easy_getinfo(t->handle, CURLINFO_NUM_CONNECTS, &connects);
-  curl_easy_getinfo(t->handle, CURLINFO_CONNECT_TIME_T, &connected);
-  curl_easy_getinfo(t->handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-  if (connects == 0 || connected == 0 || pretransfer != 0) return 0;
-  auto elapsed = std::chrono::steady_clock::now() - t->start;
-  if (elapsed - std::chrono::microseconds(connected) > kTlsHandshakeLimit) {
-    t->tlsTimedOut = true;
-    return 1;
-  }
-  return 0;
+  return t->handshake->Exceeded(t->handle) ? 1 : 0;
 }
 
 // Our own words for the transport's failures; the library's detail follows in brackets.
@@ -248,6 +235,7 @@ Request RedirectRequest(const Request& first, const Request& current, int status
 struct Client::Impl {
   Options options;
   CURL* handle = nullptr;
+  HandshakeLimit handshake{kTlsHandshakeLimit};
 
   // The settings shared by every exchange of the run, made once: the handle is kept (never
   // reset) so that its connection, its cookies and these settings serve all requests.
@@ -268,6 +256,14 @@ struct Client::Impl {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+    if (!options.roots.System()) {  // named roots replace the system's
+      const char* file = options.roots.file.empty() ? nullptr : options.roots.file.c_str();
+      const char* dir = options.roots.directory.empty() ? nullptr : options.roots.directory.c_str();
+      curl_easy_setopt(handle, CURLOPT_CAINFO, file);
+      curl_easy_setopt(handle, CURLOPT_CAPATH, dir);
+      curl_easy_setopt(handle, CURLOPT_PROXY_CAINFO, file);
+      curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, dir);
+    }
     curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
@@ -276,16 +272,17 @@ struct Client::Impl {
     curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, OnDebug);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    handshake.Watch(handle);
   }
 
   // One exchange, no redirect handling, body as received.
   Result<Response> Perform(const Request& request) {
     Transfer t;
     t.handle = handle;
-    t.start = std::chrono::steady_clock::now();
+    t.handshake = &handshake;
     UrlParts parts;
     SplitUrl(request.url, parts);
-    t.https = parts.scheme == "https";
+    handshake.Start(parts.scheme == "https");
     char errbuf[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
@@ -330,7 +327,7 @@ struct Client::Impl {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
     if (rc != CURLE_OK) {
-      if (t.tlsTimedOut) return Error("TLS handshake timeout");
+      if (handshake.exceeded()) return Error("TLS handshake timeout");
       return Error(Cause(rc, errbuf));
     }
     Response& r = t.response;
