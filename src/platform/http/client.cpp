@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/http/certificate_cause.h"
 #include "platform/http/decode.h"
 #include "platform/http/handshake_limit.h"
 #include "platform/http/url_parts.h"
@@ -98,8 +99,7 @@ std::string Cause(CURLcode code, const char* detail) {
       cause = "timed out while connecting";
       break;
     case CURLE_PEER_FAILED_VERIFICATION:
-      cause = "the server's TLS certificate is not trusted";
-      break;
+      return UntrustedCertificate(detail != nullptr ? detail : "");
     case CURLE_SSL_CONNECT_ERROR:
       cause = "TLS handshake failed";
       break;
