@@ -18,8 +18,9 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- env --               NAME=value per line, added to a bare environment of PATH, HOME (the
                           case directory) and LANG=C.UTF-8; "!NAME" removes a variable. With a
                           stub, ORVEX_URL={{URL}} and ORVEX_API_TOKEN=test-token come preset.
-  -- tty --               stdout is a pseudo-terminal (80x24, no output translation); stderr
-                          stays a pipe
+  -- tty --               the streams named on its lines ("stdout", "stderr"; none means stdout)
+                          are each a pseudo-terminal of their own (80x24, no output
+                          translation); the others stay pipes
   -- stub --              ROUTES.json for the stub (tools/stub/stub.py serve)
   -- stub2 --             ROUTES.json for a second stub on 127.0.0.2 (cross-host redirects)
   -- file: NAME --        a file created in the case directory (NAME relative to it)
@@ -445,8 +446,19 @@ def read_all(fd, sink):
         sink.append(chunk)
 
 
+def open_terminal():
+    """A pseudo-terminal (master, slave) of 80x24 without output translation."""
+    master, slave = pty.openpty()
+    attrs = termios.tcgetattr(slave)
+    attrs[1] &= ~termios.OPOST  # no "\n" to "\r\n" translation
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    return master, slave
+
+
 def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT):
-    """Returns (stdout bytes, stderr bytes, status or None on timeout)."""
+    """Returns (stdout bytes, stderr bytes, status or None on timeout); `tty` is the set of
+    streams ("stdout", "stderr") that are terminals."""
     if not tty:
         try:
             p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
@@ -454,17 +466,17 @@ def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT):
         except subprocess.TimeoutExpired as e:
             return e.stdout or b"", e.stderr or b"", None
         return p.stdout, p.stderr, p.returncode
-    master, slave = pty.openpty()
-    attrs = termios.tcgetattr(slave)
-    attrs[1] &= ~termios.OPOST  # no "\n" to "\r\n" translation
-    termios.tcsetattr(slave, termios.TCSANOW, attrs)
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=slave,
-                         stderr=subprocess.PIPE)
-    os.close(slave)
+    terminals = {name: open_terminal() for name in ("stdout", "stderr") if name in tty}
+    streams = {name: terminals[name][1] if name in terminals else subprocess.PIPE
+               for name in ("stdout", "stderr")}
+    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, **streams)
+    for _, slave in terminals.values():
+        os.close(slave)
     out, err = [], []
-    readers = [threading.Thread(target=read_all, args=(master, out)),
-               threading.Thread(target=read_all, args=(p.stderr.fileno(), err))]
+    sources = [terminals[name][0] if name in terminals else getattr(p, name).fileno()
+               for name in ("stdout", "stderr")]
+    readers = [threading.Thread(target=read_all, args=(sources[0], out)),
+               threading.Thread(target=read_all, args=(sources[1], err))]
     for t in readers:
         t.start()
     try:
@@ -475,8 +487,11 @@ def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT):
         status = None
     for t in readers:
         t.join()
-    os.close(master)
-    p.stderr.close()
+    for master, _ in terminals.values():
+        os.close(master)
+    for pipe in (p.stdout, p.stderr):
+        if pipe:
+            pipe.close()
     return b"".join(out), b"".join(err), status
 
 
@@ -617,8 +632,12 @@ def run_case(path, binary, cases_dir):
 
         args = lines_of(sections["args"])
         timeout = int(sections.get("timeout", b"").strip() or CASE_TIMEOUT)
-        stdout, stderr, status = run_program([binary] + args, env, work, "tty" in sections,
-                                             timeout)
+        tty = set()
+        if "tty" in sections:
+            tty = set(lines_of(sections["tty"])) or {"stdout"}
+            if not tty <= {"stdout", "stderr"}:
+                raise CaseError("bad tty section: %r" % sections["tty"])
+        stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout)
 
         for s in stubs.values():
             s.stop()

@@ -1,12 +1,12 @@
 #include "pkg/api/client.h"
 
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "pkg/api/redact.h"
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
+#include "platform/output/writer.h"
 
 namespace orvex::pkg::api {
 namespace {
@@ -14,8 +14,7 @@ namespace {
 namespace http = platform::http;
 
 void ToStderr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  platform::output::Stderr().Write(text);
 }
 
 }  // namespace
