@@ -18,8 +18,9 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- env --               NAME=value per line, added to a bare environment of PATH, HOME (the
                           case directory) and LANG=C.UTF-8; "!NAME" removes a variable. With a
                           stub, ORVEX_URL={{URL}} and ORVEX_API_TOKEN=test-token come preset.
-  -- tty --               stdout is a pseudo-terminal (80x24, no output translation); stderr
-                          stays a pipe
+  -- tty --               the streams named on its lines ("stdout", "stderr"; none means stdout)
+                          are each a pseudo-terminal of their own (80x24, no output
+                          translation); the others stay pipes
   -- stub --              ROUTES.json for the stub (tools/stub/stub.py serve)
   -- stub2 --             ROUTES.json for a second stub on 127.0.0.2 (cross-host redirects)
   -- stub2-same-host --   the same, the second stub on 127.0.0.1 on another port
@@ -36,6 +37,14 @@ byte for byte (so no blank lines between sections: a blank line is content).
                           empty section means an empty body); absent means unchecked
   -- noeol --             the section just before has no final line feed (its last line ends the
                           content without one)
+  -- tls --               nginx directives for a TLS server (HTTP/2 offered) on a free port of
+                          127.0.0.1, its certificate {{PKI}}/good.pem unless the directives name
+                          another with ssl_certificate; ORVEX_URL={{TLSURL}} comes preset
+  -- tls-log --           the TLS server's access log, one "METHOD TARGET PROTOCOL" per request;
+                          absent means unchecked
+  -- stall --             a listener on a free port of 127.0.0.1 that accepts connections and
+                          never answers; ORVEX_URL={{STALLURL}} comes preset
+  -- timeout --           seconds the program may run (default 180)
 
 Escapes. A content line that starts with "-- " is written with a backslash in front ("\\-- x");
 more generally one backslash is removed from the front of any line made of backslashes followed
@@ -48,6 +57,13 @@ Placeholders, replaced everywhere in the case (args, env, files, stub sections, 
   {{URL2}}, {{HOST2}}  the same for the second stub
   {{PORT}}, {{PORT2}}  the port of each stub alone
   {{DIR}}   the case directory (absolute path)
+  {{TLSURL}}, {{TLSHOST}}  the same for the TLS server: https://127.0.0.1:PORT/api
+  {{PKI}}   a directory made once per run by openssl, removed at the end: ca.pem (a throwaway
+            CA that nothing else trusts), hashed/ (that CA in a hashed directory), and the
+            server certificates good.pem (for 127.0.0.1), other-name.pem (for
+            elsewhere.example), expired.pem (for 127.0.0.1, expired in 2020), all with the key
+            server.key
+  {{STALLURL}}  https://127.0.0.1:PORT/api of the stalling listener
   {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
 In expected stdout and stderr, {{ANY}} matches any text within one line.
 
@@ -82,7 +98,8 @@ STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
 CASE_TIMEOUT = 180
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
-                    rb"requests|request-headers|request-body|noeol|file: .+) --$")
+                    rb"requests|request-headers|request-body|noeol|tls|tls-log|stall|timeout|"
+                    rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
 
@@ -203,6 +220,215 @@ class Stub:
 
 
 # ---------------------------------------------------------------------------------------------
+# A real TLS server: nginx with throwaway certificates
+
+
+OPENSSL_CONFIG = """\
+[req]
+distinguished_name = dn
+prompt = no
+[dn]
+CN = orvex test
+[ca_ext]
+basicConstraints = critical, CA:TRUE
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+[good]
+subjectAltName = IP:127.0.0.1
+[other_name]
+subjectAltName = DNS:elsewhere.example
+[ca]
+default_ca = test_ca
+[test_ca]
+database = index.txt
+new_certs_dir = .
+serial = serial
+default_md = sha256
+policy = any
+email_in_dn = no
+unique_subject = no
+[any]
+commonName = supplied
+"""
+
+
+class Pki:
+    """The throwaway CA and server certificates, made on first use, removed at exit."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.dir = None
+        self.problem = None
+
+    def get(self):
+        """Returns (directory or None, problem text or None)."""
+        with self.lock:
+            if self.dir is None and self.problem is None:
+                d = tempfile.mkdtemp(prefix="orvex-pki-")
+                try:
+                    self._make(d)
+                    self.dir = d
+                except (OSError, subprocess.CalledProcessError) as e:
+                    shutil.rmtree(d, ignore_errors=True)
+                    detail = getattr(e, "stderr", b"") or b""
+                    self.problem = "cannot make test certificates (run scripts/setup): %s %s" % (
+                        e, detail.decode("utf-8", "replace").strip())
+            return self.dir, self.problem
+
+    def cleanup(self):
+        if self.dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    @staticmethod
+    def _make(d):
+        def openssl(*args):
+            subprocess.run(["openssl"] + list(args), cwd=d, check=True, capture_output=True,
+                           env=dict(os.environ, OPENSSL_CONF=os.path.join(d, "openssl.cnf")))
+
+        with open(os.path.join(d, "openssl.cnf"), "w") as f:
+            f.write(OPENSSL_CONFIG)
+        open(os.path.join(d, "index.txt"), "w").close()
+        with open(os.path.join(d, "serial"), "w") as f:
+            f.write("01\n")
+        key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"]
+        openssl("req", "-x509", *key, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                "-subj", "/CN=orvex throwaway test CA", "-extensions", "ca_ext")
+        openssl("req", "-new", *key, "-keyout", "server.key", "-out", "server.csr")
+        for name, section in (("good", "good"), ("other-name", "other_name")):
+            openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-days", "2", "-extfile", "openssl.cnf", "-extensions",
+                    section, "-out", name + ".pem")
+        openssl("ca", "-batch", "-config", "openssl.cnf", "-cert", "ca.pem", "-keyfile",
+                "ca.key", "-in", "server.csr", "-out", "expired.pem", "-notext", "-startdate",
+                "20200101000000Z", "-enddate", "20200102000000Z", "-extensions", "good")
+        hashed = os.path.join(d, "hashed")
+        os.mkdir(hashed)
+        h = subprocess.run(["openssl", "x509", "-hash", "-noout", "-in", "ca.pem"], cwd=d,
+                           check=True, capture_output=True).stdout.decode().strip()
+        shutil.copy(os.path.join(d, "ca.pem"), os.path.join(hashed, h + ".0"))
+
+
+PKI = Pki()
+
+NGINX_CONFIG = """\
+daemon off;
+master_process off;
+worker_processes 1;
+pid {dir}/nginx.pid;
+error_log {dir}/error.log warn;
+events {{ worker_connections 64; }}
+http {{
+  log_format requests '$request_method $request_uri $server_protocol';
+  access_log off;
+  client_body_temp_path {dir}/body;
+  proxy_temp_path {dir}/proxy;
+  fastcgi_temp_path {dir}/fastcgi;
+  uwsgi_temp_path {dir}/uwsgi;
+  scgi_temp_path {dir}/scgi;
+  server {{
+    listen 127.0.0.1:{port} ssl http2;
+    ssl_certificate_key {pki}/server.key;
+    access_log {dir}/access.log requests;
+    default_type application/json;
+{certificate}{directives}
+  }}
+}}
+"""
+
+
+class TlsServer:
+    def __init__(self):
+        self.port = free_port("127.0.0.1")
+        self.process = None
+        self.dir = None
+
+    @property
+    def hostport(self):
+        return "127.0.0.1:%d" % self.port
+
+    def start(self, directives, pki, case_dir):
+        """Starts nginx with the case's directives; returns an error text or None."""
+        if shutil.which("nginx") is None and not os.path.exists("/usr/sbin/nginx"):
+            return "nginx is not installed (run scripts/setup)"
+        nginx = shutil.which("nginx") or "/usr/sbin/nginx"
+        self.dir = os.path.join(case_dir, "nginx")
+        os.mkdir(self.dir)
+        text = directives.decode("utf-8")
+        certificate = "" if "ssl_certificate " in text else (
+            "    ssl_certificate %s/good.pem;\n" % pki)
+        for _ in range(3):
+            conf = os.path.join(self.dir, "nginx.conf")
+            with open(conf, "w") as f:
+                f.write(NGINX_CONFIG.format(dir=self.dir, port=self.port, pki=pki,
+                                            certificate=certificate, directives=text))
+            self.process = subprocess.Popen(
+                [nginx, "-p", self.dir, "-c", conf, "-e", os.path.join(self.dir, "error.log")],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and self.process.poll() is None:
+                try:
+                    socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                    return None
+                except OSError:
+                    time.sleep(0.05)
+            err = self.process.stderr.read().decode("utf-8", "replace") if (
+                self.process.poll() is not None) else ""
+            self.stop()
+            if "Address already in use" not in err:
+                return "nginx did not start: " + (err.strip().splitlines() or ["?"])[-1]
+            self.port = free_port("127.0.0.1")
+        return "nginx did not start: no free port"
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.process:
+            self.process.stderr.close()
+
+    def access_log(self):
+        path = os.path.join(self.dir or "", "access.log")
+        if not self.dir or not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return [line.rstrip("\n") for line in f if line.strip()]
+
+
+class StallListener:
+    """Accepts connections on a loopback port and never sends or reads a byte."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(16)
+        self.port = self.sock.getsockname()[1]
+        self.held = []
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.held.append(conn)
+
+    def stop(self):
+        try:
+            self.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.sock.close()
+        for c in self.held:
+            c.close()
+
+
+# ---------------------------------------------------------------------------------------------
 # Running the program
 
 
@@ -226,38 +452,52 @@ def read_all(fd, sink):
         sink.append(chunk)
 
 
-def run_program(argv, env, cwd, tty):
-    """Returns (stdout bytes, stderr bytes, status or None on timeout)."""
-    if not tty:
-        try:
-            p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                               capture_output=True, timeout=CASE_TIMEOUT)
-        except subprocess.TimeoutExpired as e:
-            return e.stdout or b"", e.stderr or b"", None
-        return p.stdout, p.stderr, p.returncode
+def open_terminal():
+    """A pseudo-terminal (master, slave) of 80x24 without output translation."""
     master, slave = pty.openpty()
     attrs = termios.tcgetattr(slave)
     attrs[1] &= ~termios.OPOST  # no "\n" to "\r\n" translation
     termios.tcsetattr(slave, termios.TCSANOW, attrs)
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=slave,
-                         stderr=subprocess.PIPE)
-    os.close(slave)
+    return master, slave
+
+
+def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT):
+    """Returns (stdout bytes, stderr bytes, status or None on timeout); `tty` is the set of
+    streams ("stdout", "stderr") that are terminals."""
+    if not tty:
+        try:
+            p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired as e:
+            return e.stdout or b"", e.stderr or b"", None
+        return p.stdout, p.stderr, p.returncode
+    terminals = {name: open_terminal() for name in ("stdout", "stderr") if name in tty}
+    streams = {name: terminals[name][1] if name in terminals else subprocess.PIPE
+               for name in ("stdout", "stderr")}
+    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, **streams)
+    for _, slave in terminals.values():
+        os.close(slave)
     out, err = [], []
-    readers = [threading.Thread(target=read_all, args=(master, out)),
-               threading.Thread(target=read_all, args=(p.stderr.fileno(), err))]
+    sources = [terminals[name][0] if name in terminals else getattr(p, name).fileno()
+               for name in ("stdout", "stderr")]
+    readers = [threading.Thread(target=read_all, args=(sources[0], out)),
+               threading.Thread(target=read_all, args=(sources[1], err))]
     for t in readers:
         t.start()
     try:
-        status = p.wait(timeout=CASE_TIMEOUT)
+        status = p.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
         p.kill()
         p.wait()
         status = None
     for t in readers:
         t.join()
-    os.close(master)
-    p.stderr.close()
+    for master, _ in terminals.values():
+        os.close(master)
+    for pipe in (p.stdout, p.stderr):
+        if pipe:
+            pipe.close()
     return b"".join(out), b"".join(err), status
 
 
@@ -347,6 +587,8 @@ def run_case(path, binary, cases_dir):
     outcome = Outcome(name)
     case_dir = tempfile.mkdtemp(prefix="orvex-e2e-")
     stubs = {}
+    tls = None
+    stall = None
     try:
         with open(path, "rb") as f:
             sections = parse_case(f.read())
@@ -362,7 +604,22 @@ def run_case(path, binary, cases_dir):
             stubs[2] = Stub("127.0.0.1" if second == "stub2-same-host" else "127.0.0.2")
             values.update(URL2="http://%s/api" % stubs[2].hostport, HOST2=stubs[2].hostport,
                           PORT2=str(stubs[2].port))
+        if "tls" in sections:
+            pki, problem = PKI.get()
+            if problem:
+                raise CaseError(problem)
+            tls = TlsServer()
+            values.update(PKI=pki)
+        if "stall" in sections:
+            stall = StallListener()
+            values.update(STALLURL="https://127.0.0.1:%d/api" % stall.port)
+        if tls:
+            values.update(TLSURL="https://%s/api" % tls.hostport, TLSHOST=tls.hostport)
         sections = {k: expand(v, values) for k, v in sections.items()}
+        if tls:
+            problem = tls.start(sections["tls"], values["PKI"], case_dir)
+            if problem:
+                raise CaseError(problem)
         record = os.path.join(case_dir, "requests.jsonl")
         for key, section in (("stub", 1), (second, 2)):
             if section not in stubs:
@@ -384,8 +641,9 @@ def run_case(path, binary, cases_dir):
                     f.write(content)
 
         env = base_env(work)
-        if stubs:
-            env["ORVEX_URL"] = values["URL"]
+        if stubs or tls or stall:
+            env["ORVEX_URL"] = (values["TLSURL"] if tls else
+                                values["STALLURL"] if stall else values["URL"])
             env["ORVEX_API_TOKEN"] = "test-token"
         for line in lines_of(sections.get("env", b"")):
             if line.startswith("!"):
@@ -397,12 +655,20 @@ def run_case(path, binary, cases_dir):
                 raise CaseError("bad env line %r" % line)
 
         args = lines_of(sections["args"])
-        stdout, stderr, status = run_program([binary] + args, env, work, "tty" in sections)
+        timeout = int(sections.get("timeout", b"").strip() or CASE_TIMEOUT)
+        tty = set()
+        if "tty" in sections:
+            tty = set(lines_of(sections["tty"])) or {"stdout"}
+            if not tty <= {"stdout", "stderr"}:
+                raise CaseError("bad tty section: %r" % sections["tty"])
+        stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout)
 
         for s in stubs.values():
             s.stop()
+        if tls:
+            tls.stop()
         if status is None:
-            outcome.problems.append("timed out after %ds" % CASE_TIMEOUT)
+            outcome.problems.append("timed out after %ds" % timeout)
         want_status = int(sections["status"].strip() or b"0")
         if status is not None and status != want_status:
             outcome.problems.append("status %d, expected %d" % (status, want_status))
@@ -418,11 +684,21 @@ def run_case(path, binary, cases_dir):
         hosts = {i: s.hostport for i, s in stubs.items()}
         check_requests(sections, records, hosts, outcome)
         check_request_body(sections, records, outcome)
+        if "tls-log" in sections:
+            want, seen = lines_of(sections["tls-log"]), tls.access_log() if tls else []
+            if seen != want:
+                outcome.problems.append("TLS server's access log differs")
+                outcome.diffs.append("\n".join(difflib.unified_diff(
+                    want, seen, "expected access log", "actual access log", lineterm="")))
     except (CaseError, OSError, ValueError) as e:
         outcome.problems.append(str(e))
     finally:
         for s in stubs.values():
             s.stop()
+        if tls:
+            tls.stop()
+        if stall:
+            stall.stop()
         shutil.rmtree(case_dir, ignore_errors=True)
     return outcome
 
@@ -460,8 +736,11 @@ def main(argv):
     if os.path.exists(STUB_SELF_TEST) and (not args.k or any(k in "tools/stub/stub_test.py" for k in args.k)):
         jobs.append((run_stub_self_test, ()))
 
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
-        outcomes = list(pool.map(lambda job: job[0](*job[1]), jobs))
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
+            outcomes = list(pool.map(lambda job: job[0](*job[1]), jobs))
+    finally:
+        PKI.cleanup()
 
     failed = [o for o in outcomes if not o.passed]
     for o in failed:

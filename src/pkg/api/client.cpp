@@ -1,13 +1,13 @@
 #include "pkg/api/client.h"
 
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "pkg/api/redact.h"
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
 #include "platform/http/curl_transport.h"
+#include "platform/output/writer.h"
 
 namespace orvex::pkg::api {
 namespace {
@@ -15,8 +15,7 @@ namespace {
 namespace http = platform::http;
 
 void ToStderr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  platform::output::Stderr().Write(text);
 }
 
 }  // namespace
@@ -73,8 +72,10 @@ Result<std::shared_ptr<Client>> New(const config::Context& ctx, const config::Or
   if (!ctx.log) return Error("the service client needs a logger");
   std::string base = cfg.OrvexUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();
+  auto roots = http::TrustedRoots::FromEnvironment();
+  if (!roots.ok()) return roots.error();
   auto transport = std::make_unique<http::CurlTransport>(
-      http::CurlTransport::Options{http::ProxyEnvironment::FromEnvironment()});
+      http::CurlTransport::Options{http::ProxyEnvironment::FromEnvironment(), *roots});
   return std::make_shared<Client>(
       Client::Settings{base, UserAgent(), cfg.ApiToken, cfg.VerboseLevel > 2},
       std::make_unique<http::Session>(std::move(transport)));

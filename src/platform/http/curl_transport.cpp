@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/http/certificate_cause.h"
+#include "platform/http/handshake_limit.h"
 #include "platform/http/url_parts.h"
 
 namespace orvex::platform::http {
@@ -31,8 +33,7 @@ struct Transfer {
   enum class Stop { None, TooLarge, OutOfMemory, TlsTimeout };
   Response response;
   size_t maxBody = 0;
-  std::chrono::steady_clock::time_point start;
-  bool https = false;
+  HandshakeLimit* handshake = nullptr;
   Stop stop = Stop::None;
   CURL* handle = nullptr;
 };
@@ -86,19 +87,9 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) noexcept {
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
   auto* t = static_cast<Transfer*>(user);
-  if (!t->https) return 0;
-  long connects = 0;
-  curl_off_t connected = 0, pretransfer = 0;
-  curl_easy_getinfo(t->handle, CURLINFO_NUM_CONNECTS, &connects);
-  curl_easy_getinfo(t->handle, CURLINFO_CONNECT_TIME_T, &connected);
-  curl_easy_getinfo(t->handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-  if (connects == 0 || connected == 0 || pretransfer != 0) return 0;
-  auto elapsed = std::chrono::steady_clock::now() - t->start;
-  if (elapsed - std::chrono::microseconds(connected) > kTlsHandshakeLimit) {
-    t->stop = Transfer::Stop::TlsTimeout;
-    return 1;
-  }
-  return 0;
+  if (!t->handshake->Exceeded(t->handle)) return 0;
+  t->stop = Transfer::Stop::TlsTimeout;
+  return 1;
 }
 
 // Our own words for the transport's failures; the library's detail follows in brackets.
@@ -118,8 +109,7 @@ std::string Cause(CURLcode code, const char* detail) {
       cause = "timed out while connecting";
       break;
     case CURLE_PEER_FAILED_VERIFICATION:
-      cause = "the server's TLS certificate is not trusted";
-      break;
+      return UntrustedCertificate(detail != nullptr ? detail : "");
     case CURLE_SSL_CONNECT_ERROR:
       cause = "TLS handshake failed";
       break;
@@ -181,6 +171,7 @@ bool Sets(const Headers& headers, std::string_view name) {
 struct CurlTransport::Impl {
   Options options;
   CURL* handle = nullptr;
+  HandshakeLimit handshake{kTlsHandshakeLimit};
 
   // The settings shared by every exchange of the run, made once: the handle is kept (never
   // reset) so that its connection and these settings serve all requests. The library keeps no
@@ -201,22 +192,31 @@ struct CurlTransport::Impl {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+    if (!options.roots.System()) {  // named roots replace the system's
+      const char* file = options.roots.file.empty() ? nullptr : options.roots.file.c_str();
+      const char* dir = options.roots.directory.empty() ? nullptr : options.roots.directory.c_str();
+      curl_easy_setopt(handle, CURLOPT_CAINFO, file);
+      curl_easy_setopt(handle, CURLOPT_CAPATH, dir);
+      curl_easy_setopt(handle, CURLOPT_PROXY_CAINFO, file);
+      curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, dir);
+    }
     curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    handshake.Watch(handle);
   }
 
   Result<Response> Perform(const Request& request, size_t maxBody) {
     Transfer t;
     t.handle = handle;
     t.maxBody = maxBody;
-    t.start = std::chrono::steady_clock::now();
+    t.handshake = &handshake;
     UrlParts parts;
     SplitUrl(request.url, parts);
-    t.https = parts.scheme == "https";
+    handshake.Start(parts.scheme == "https");
     char errbuf[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());

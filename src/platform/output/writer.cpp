@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/term/safe_text.h"
+
 #ifdef _WIN32
 #include <io.h>
 #define ORVEX_WRITE _write
@@ -13,6 +15,8 @@
 namespace orvex::platform::output {
 
 bool WriteAll(int fd, std::string_view text) {
+  std::string escaped;  // a terminal is shown control characters from outside, not given them
+  text = term::ShownOn(fd, text, escaped);
   while (!text.empty()) {
     auto n = ORVEX_WRITE(fd, text.data(), static_cast<unsigned>(text.size()));
     if (n < 0) {

@@ -1,0 +1,85 @@
+#include "platform/http/tls_roots.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace orvex::platform::http {
+namespace {
+
+std::string Value(const std::function<const char*(const char*)>& get, const char* name) {
+  const char* v = get(name);
+  return v == nullptr ? std::string() : std::string(v);
+}
+
+Error Unreadable(std::string_view variable, std::string_view path, std::string_view why) {
+  return Error(std::string(variable) + ": cannot read \"" + std::string(path) +
+               "\": " + std::string(why));
+}
+
+// A system error's text, in lower case as it continues a message.
+std::string Reason(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
+}
+
+Status CheckFile(std::string_view variable, const std::string& path) {
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return Unreadable(variable, path, Reason(std::strerror(errno)));
+  std::string content;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
+  int err = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (err != 0) return Unreadable(variable, path, Reason(std::strerror(err)));
+  if (content.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    return Error(std::string(variable) + ": \"" + path + "\" holds no PEM certificate");
+  }
+  return std::nullopt;
+}
+
+Status CheckDirectories(std::string_view variable, const std::string& list) {
+  std::string_view rest = list;
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (!dir.empty()) {
+      std::error_code ec;
+      std::filesystem::directory_iterator it(dir, ec);
+      if (ec) return Unreadable(variable, dir, Reason(ec.message()));
+    }
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<TrustedRoots> TrustedRoots::FromEnvironment(
+    const std::function<const char*(const char*)>& getenv) {
+  std::function<const char*(const char*)> get =
+      getenv ? getenv : [](const char* name) { return std::getenv(name); };
+  TrustedRoots roots;
+  const char* fileVariable = "SSL_CERT_FILE";
+  roots.file = Value(get, fileVariable);
+  if (roots.file.empty()) {
+    fileVariable = "CURL_CA_BUNDLE";
+    roots.file = Value(get, fileVariable);
+  }
+  roots.directory = Value(get, "SSL_CERT_DIR");
+  if (!roots.file.empty()) {
+    if (Status bad = CheckFile(fileVariable, roots.file)) return *bad;
+  }
+  if (!roots.directory.empty()) {
+    if (Status bad = CheckDirectories("SSL_CERT_DIR", roots.directory)) return *bad;
+  }
+  return roots;
+}
+
+}  // namespace orvex::platform::http

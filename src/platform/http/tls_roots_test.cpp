@@ -1,0 +1,108 @@
+#include "platform/http/tls_roots.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace orvex::platform::http {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrustedRootsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = testing::TempDir() + "orvex-roots-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    Write("ca.pem", "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+    Write("empty.pem", "");
+    Write("key.pem", "-----BEGIN PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----\n");
+    fs::create_directory(dir_ / "hashed");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  Result<TrustedRoots> Read(std::map<std::string, std::string> vars) const {
+    return TrustedRoots::FromEnvironment([&](const char* n) -> const char* {
+      auto it = vars.find(n);
+      return it == vars.end() ? nullptr : it->second.c_str();
+    });
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TrustedRootsTest, NamedFilesAndDirectoriesReplaceTheSystemRoots) {
+  struct Case {
+    std::map<std::string, std::string> vars;
+    std::string file, directory;
+  } cases[] = {
+      {{}, "", ""},
+      {{{"SSL_CERT_FILE", ""}, {"SSL_CERT_DIR", ""}, {"CURL_CA_BUNDLE", ""}}, "", ""},
+      {{{"SSL_CERT_FILE", Path("ca.pem")}}, Path("ca.pem"), ""},
+      {{{"SSL_CERT_DIR", Path("hashed")}}, "", Path("hashed")},
+      {{{"CURL_CA_BUNDLE", Path("ca.pem")}}, Path("ca.pem"), ""},
+      // SSL_CERT_FILE wins; the bundle it hides is not even looked at.
+      {{{"SSL_CERT_FILE", Path("ca.pem")}, {"CURL_CA_BUNDLE", Path("missing")}},
+       Path("ca.pem"),
+       ""},
+      {{{"SSL_CERT_FILE", ""}, {"CURL_CA_BUNDLE", Path("ca.pem")}}, Path("ca.pem"), ""},
+      {{{"SSL_CERT_FILE", Path("ca.pem")}, {"SSL_CERT_DIR", Path("hashed")}},
+       Path("ca.pem"),
+       Path("hashed")},
+      // A list of directories, empty entries ignored.
+      {{{"SSL_CERT_DIR", Path("hashed") + "::" + dir_.string()}},
+       "",
+       Path("hashed") + "::" + dir_.string()},
+  };
+  for (const auto& c : cases) {
+    auto roots = Read(c.vars);
+    ASSERT_TRUE(roots.ok()) << roots.error().message();
+    EXPECT_EQ(roots->file, c.file);
+    EXPECT_EQ(roots->directory, c.directory);
+    EXPECT_EQ(roots->System(), c.file.empty() && c.directory.empty());
+  }
+}
+
+TEST_F(TrustedRootsTest, WhatCannotBeUsedIsAnErrorNamingTheVariable) {
+  struct Case {
+    std::map<std::string, std::string> vars;
+    std::string message;
+  } cases[] = {
+      {{{"SSL_CERT_FILE", Path("missing.pem")}},
+       "SSL_CERT_FILE: cannot read \"" + Path("missing.pem") + "\": no such file or directory"},
+      {{{"CURL_CA_BUNDLE", Path("missing.pem")}},
+       "CURL_CA_BUNDLE: cannot read \"" + Path("missing.pem") + "\": no such file or directory"},
+      {{{"SSL_CERT_FILE", Path("hashed")}},
+       "SSL_CERT_FILE: cannot read \"" + Path("hashed") + "\": is a directory"},
+      {{{"SSL_CERT_FILE", Path("empty.pem")}},
+       "SSL_CERT_FILE: \"" + Path("empty.pem") + "\" holds no PEM certificate"},
+      {{{"SSL_CERT_FILE", Path("key.pem")}},
+       "SSL_CERT_FILE: \"" + Path("key.pem") + "\" holds no PEM certificate"},
+      {{{"SSL_CERT_DIR", Path("missing")}},
+       "SSL_CERT_DIR: cannot read \"" + Path("missing") + "\": no such file or directory"},
+      {{{"SSL_CERT_DIR", Path("ca.pem")}},
+       "SSL_CERT_DIR: cannot read \"" + Path("ca.pem") + "\": not a directory"},
+      {{{"SSL_CERT_DIR", Path("hashed") + ":" + Path("missing")}},
+       "SSL_CERT_DIR: cannot read \"" + Path("missing") + "\": no such file or directory"},
+      // A good file does not excuse a bad directory.
+      {{{"SSL_CERT_FILE", Path("ca.pem")}, {"SSL_CERT_DIR", Path("missing")}},
+       "SSL_CERT_DIR: cannot read \"" + Path("missing") + "\": no such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto roots = Read(c.vars);
+    ASSERT_FALSE(roots.ok()) << c.message;
+    EXPECT_EQ(roots.error().message(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace orvex::platform::http

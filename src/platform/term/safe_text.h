@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvex::platform::term {
+
+// `text` as it may be shown on a terminal: control characters, which a terminal would act on
+// (retitle the window, clear the screen, move the cursor...), are written visibly instead. Kept
+// as they are: tab, line feed, carriage return and colour sequences (ESC "[" digits, ";" or ":"
+// "m"). Written as "\xHH": the other C0 characters, DEL, and a byte from 0x80 to 0x9f that is
+// not part of a UTF-8 sequence; written as "\u00HH": the C1 characters U+0080 to U+009F.
+// Everything else, invalid UTF-8 included, is kept.
+std::string SafeText(std::string_view text);
+
+// Whether SafeText would change `text`.
+bool NeedsEscaping(std::string_view text);
+
+// What reaches the file descriptor `fd`: `text` unchanged unless `fd` is a terminal and the text
+// needs escaping, in which case SafeText(text) is built in `storage` and a view of it returned.
+std::string_view ShownOn(int fd, std::string_view text, std::string& storage);
+
+}  // namespace orvex::platform::term
