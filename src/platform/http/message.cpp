@@ -20,6 +20,15 @@ const std::string* FindHeader(const Headers& headers, std::string_view name) {
   return nullptr;
 }
 
+bool NamesJson(const Headers& headers) {
+  const std::string* type = FindHeader(headers, "Content-Type");
+  if (type == nullptr) return false;
+  for (size_t i = 0; i + 4 <= type->size(); ++i) {
+    if (SameName(std::string_view(*type).substr(i, 4), "json")) return true;
+  }
+  return false;
+}
+
 std::string Response::StatusLine() const {
   std::string line = std::to_string(status);
   if (!reason.empty()) line += " " + reason;

@@ -21,6 +21,8 @@ using Headers = std::vector<Header>;
 const std::string* FindHeader(const Headers& headers, std::string_view name);
 // Whether two header names are equal without regard to ASCII case.
 bool SameName(std::string_view a, std::string_view b);
+// Whether the Content-Type header names JSON: it contains "json" in any letter case.
+bool NamesJson(const Headers& headers);
 
 struct Request {
   std::string method = "GET";
