@@ -29,14 +29,6 @@ std::string Canonical(std::string_view name) {
   return out;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 std::string Body(const std::string& body, bool json, std::vector<std::string>* problems) {
   if (body.empty()) return kNoContent;
   if (!json) return body;
@@ -60,7 +52,7 @@ std::string Trimmed(double value) {
 }  // namespace
 
 bool IsSecretHeader(std::string_view name) {
-  std::string lower = Lower(name);
+  std::string lower = http::Lower(name);
   return lower.find("auth") != std::string::npos || lower.find("token") != std::string::npos ||
          lower.find("cookie") != std::string::npos;
 }
