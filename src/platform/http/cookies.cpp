@@ -155,7 +155,8 @@ void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock:
         c.secure = true;
       }
     }
-    if (refused) continue;
+    // Only a secure origin may set a cookie that is sent to secure origins only.
+    if (refused || (c.secure && where.scheme != "https")) continue;
     bool expired = c.expires <= now;
     Keep(std::move(c), expired);
   }
