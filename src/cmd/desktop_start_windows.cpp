@@ -1,8 +1,8 @@
 // Windows: a program started by double-click from the desktop shell has explorer.exe as parent.
-#ifdef _WIN32
+// windows.h first: tlhelp32.h builds on its types.
+#include <windows.h>
 
 #include <tlhelp32.h>
-#include <windows.h>
 
 #include <cwchar>
 
@@ -38,5 +38,3 @@ bool StartedFromDesktop() {
 }
 
 }  // namespace orvex::cmd
-
-#endif  // _WIN32

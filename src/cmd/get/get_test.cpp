@@ -109,14 +109,14 @@ TEST(GetInProcess, FailuresEndTheRun) {
   struct Case {
     http::Response answer;
     std::string failure, wantErr;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {http::Answer(200, packed, "application/json", {{"Content-Encoding", "deflate"}}), "",
        "Error: failed to get package: Get \"https://svc.test/api/package/PYPI/x\": the answer "
        "is larger than 1 KiB\n"},
       {http::Answer(503, "  down tok-123 \n", "text/plain"), "",
        "Error: API error: down ********************\n"},
-      {{},
-       "connection refused",
+      {http::Answer(0, ""), "connection refused",
        "Error: failed to get package: Get \"https://svc.test/api/package/PYPI/x\": connection "
        "refused\n"},
   };

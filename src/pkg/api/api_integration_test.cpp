@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "pkg/api/client.h"
 #include "pkg/api/send.h"
 #include "platform/http/curl_transport.h"
+#include "platform/http/testing.h"
 #include "platform/json/parse.h"
 
 extern char** environ;
@@ -296,21 +296,12 @@ TEST(ApiAgainstStub, CapsTheAnswerWhileReading) {
 // inside the library's write callback: the transfer stops with an error, nothing unwinds
 // through the library.
 TEST(ApiAgainstStubDeathTest, OutOfMemoryWhileReadingIsAnError) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#endif
-#endif
+  if (platform::http::testing::kAddressSanitizer) GTEST_SKIP() << "no room for the sanitizer";
   Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
   std::string url = stub.url() + "/endless";
   EXPECT_EXIT(
       {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = 768ull << 20;
-        setrlimit(RLIMIT_AS, &limit);
+        platform::http::testing::LimitAddressSpace(768ull << 20);
         platform::http::CurlTransport transport({});
         auto a =
             transport.RoundTrip({"GET", url, {}, std::nullopt}, platform::http::kMaxAnswerBytes);

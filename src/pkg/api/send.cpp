@@ -44,11 +44,6 @@ Status CheckShape(const json::Value& v, Holder holder) {
   return std::nullopt;
 }
 
-bool NamesJson(const http::Headers& headers) {
-  const std::string* type = http::FindHeader(headers, "Content-Type");
-  return type != nullptr && type->find("json") != std::string::npos;
-}
-
 }  // namespace
 
 Result<Answer> Send(const config::Context& ctx, std::string_view method, std::string_view path,
@@ -74,7 +69,7 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
   // An error answer's body is shown to the user; a service that echoes the token back must
   // not put it on the screen or in a script's log.
   if (answer.status > 399) api->Mask(answer.body);
-  if (answer.status >= 200 && answer.status <= 299 && NamesJson(response->headers) &&
+  if (answer.status >= 200 && answer.status <= 299 && http::NamesJson(response->headers) &&
       !answer.body.empty()) {
     Result<json::Value> value = json::Parse(answer.body);
     if (!value.ok()) return value.error();

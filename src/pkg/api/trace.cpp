@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 #include "platform/json/reindent.h"
+#include "platform/time/time.h"
 
 namespace orvex::pkg::api {
 namespace {
@@ -29,19 +29,6 @@ std::string Canonical(std::string_view name) {
   return out;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
-bool NamesJson(const http::Headers& headers) {
-  const std::string* type = http::FindHeader(headers, "Content-Type");
-  return type != nullptr && Lower(*type).find("json") != std::string::npos;
-}
-
 std::string Body(const std::string& body, bool json, std::vector<std::string>* problems) {
   if (body.empty()) return kNoContent;
   if (!json) return body;
@@ -51,18 +38,6 @@ std::string Body(const std::string& body, bool json, std::vector<std::string>* p
     problems->push_back("cannot indent a JSON body for the trace: " + indented.error().message());
   }
   return "";
-}
-
-std::tm Local(std::chrono::system_clock::time_point t) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  return tm;
-}
-
-long long Micros(std::chrono::system_clock::time_point t) {
-  auto us = std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
-  return ((us % 1000000) + 1000000) % 1000000;
 }
 
 std::string Trimmed(double value) {
@@ -77,7 +52,7 @@ std::string Trimmed(double value) {
 }  // namespace
 
 bool IsSecretHeader(std::string_view name) {
-  std::string lower = Lower(name);
+  std::string lower = http::Lower(name);
   return lower.find("auth") != std::string::npos || lower.find("token") != std::string::npos ||
          lower.find("cookie") != std::string::npos;
 }
@@ -99,33 +74,18 @@ std::string TraceHeaders(const http::Headers& headers) {
 }
 
 std::string TraceTime(std::chrono::system_clock::time_point t) {
-  std::tm tm = Local(t);
+  platform::time::Time local = platform::time::LocalTime(t);
+  platform::time::Time::Civil c = local.ToCivil();
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d.%06lld", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, Micros(t));
+  std::snprintf(buf, sizeof buf, "%04lld/%02d/%02d %02d:%02d:%02d.%06d",
+                static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second,
+                static_cast<int>(local.nanos() / 1000));
   return buf;
 }
 
 std::string Rfc3339Nano(std::chrono::system_clock::time_point t) {
-  std::tm tm = Local(t);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  std::string out = buf;
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-  long long frac = ((ns % 1000000000) + 1000000000) % 1000000000;
-  if (frac != 0) {
-    std::snprintf(buf, sizeof buf, ".%09lld", frac);
-    std::string f = buf;
-    while (f.back() == '0') f.pop_back();
-    out += f;
-  }
-  long off = tm.tm_gmtoff;
-  if (off == 0) return out + "Z";
-  char sign = off < 0 ? '-' : '+';
-  off = off < 0 ? -off : off;
-  std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, off / 3600, (off % 3600) / 60);
-  return out + buf;
+  Result<std::string> text = platform::time::FormatRfc3339(platform::time::LocalTime(t));
+  return text.ok() ? *text : "";
 }
 
 std::string FormatDuration(std::chrono::nanoseconds d) {
@@ -157,7 +117,7 @@ std::string FormatTrace(const http::Response& r, std::chrono::system_clock::time
   out += q.method + "  " + target + "  " + q.protocol + "\n";
   out += "HOST   : " + q.host + "\n";
   out += "HEADERS:\n" + TraceHeaders(q.headers);
-  out += "BODY   :\n" + Body(q.body.value_or(""), NamesJson(q.headers), problems) + "\n";
+  out += "BODY   :\n" + Body(q.body.value_or(""), http::NamesJson(q.headers), problems) + "\n";
   out += kThinRule + "\n";
   out += "~~~ RESPONSE ~~~\n";
   out += "STATUS       : " + r.StatusLine() + "\n";
@@ -165,7 +125,7 @@ std::string FormatTrace(const http::Response& r, std::chrono::system_clock::time
   out += "RECEIVED AT  : " + Rfc3339Nano(r.receivedAt) + "\n";
   out += "DURATION     : " + FormatDuration(r.duration) + "\n";
   out += "HEADERS      :\n" + TraceHeaders(r.headers);
-  out += "BODY         :\n" + Body(r.body, NamesJson(r.headers), problems) + "\n";
+  out += "BODY         :\n" + Body(r.body, http::NamesJson(r.headers), problems) + "\n";
   out += kRule + "\n";
   return out;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/format/quote.h"
+
 namespace orvex::pkg::api {
 namespace {
 
@@ -23,41 +25,8 @@ int HexValue(char c) {
   return c - 'A' + 10;
 }
 
-// Text in double quotes with control characters, quotes and backslashes escaped.
-std::string Quote(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
-}
-
 Error ParseError(std::string_view text, const std::string& what) {
-  return Error("parse " + Quote(text) + ": " + what);
+  return Error("parse " + platform::format::Quote(text) + ": " + what);
 }
 
 // A byte that must be percent-encoded inside a path.
@@ -201,7 +170,7 @@ bool CheckAuthority(std::string_view authority, std::string& error) {
     host = authority.substr(1, close - 1);
     port = authority.substr(close + 1);
     if (!port.empty() && port.front() != ':') {
-      error = "invalid port " + Quote(port) + " after host";
+      error = "invalid port " + platform::format::Quote(port) + " after host";
       return false;
     }
   } else if (size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
@@ -210,14 +179,15 @@ bool CheckAuthority(std::string_view authority, std::string& error) {
   }
   if (!port.empty() &&
       !std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    error = "invalid port " + Quote(port) + " after host";
+    error = "invalid port " + platform::format::Quote(port) + " after host";
     return false;
   }
   for (unsigned char c : host) {
     if (c >= 0x80 || IsUnreserved(c)) continue;
     if (std::string_view("!$&'()*+,;=:%").find(static_cast<char>(c)) != std::string_view::npos)
       continue;
-    error = "invalid character " + Quote(std::string(1, static_cast<char>(c))) + " in host name";
+    error = "invalid character " + platform::format::Quote(std::string(1, static_cast<char>(c))) +
+            " in host name";
     return false;
   }
   return true;
@@ -239,7 +209,7 @@ Result<Parsed> ParseReference(std::string_view text) {
   std::string decoded, bad;
   if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
     if (!Unescape(rest.substr(hash + 1), decoded, bad)) {
-      return ParseError(text, "invalid URL escape " + Quote(bad));
+      return ParseError(text, "invalid URL escape " + platform::format::Quote(bad));
     }
     rest = rest.substr(0, hash);
   }
@@ -267,7 +237,8 @@ Result<Parsed> ParseReference(std::string_view text) {
     p.authority = "//" + std::string(authority);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
   }
-  if (!Unescape(rest, decoded, bad)) return ParseError(text, "invalid URL escape " + Quote(bad));
+  if (!Unescape(rest, decoded, bad))
+    return ParseError(text, "invalid URL escape " + platform::format::Quote(bad));
   p.path = ValidEncodedPath(rest) ? std::string(rest) : EscapePath(decoded);
   return p;
 }
@@ -276,7 +247,10 @@ std::string Write(const Parsed& p) {
   std::string out;
   if (!p.scheme.empty()) out = p.scheme + ":";
   out += p.authority + p.path;
-  if (p.hasQuery) out += "?" + SafeQuery(p.query);
+  if (p.hasQuery) {
+    out += '?';
+    out += SafeQuery(p.query);
+  }
   return out;
 }
 
@@ -316,7 +290,7 @@ Result<std::string> FormUrl(std::string_view base, std::string_view path, const 
     url = Write(*ref);
   } else {
     std::string relative = Write(*ref);
-    if (!relative.empty() && relative.front() != '/') relative.insert(0, "/");
+    if (!relative.empty() && relative.front() != '/') relative = "/" + relative;
     std::string joined = std::string(base) + relative;
     // The joined text must itself be a URL (the base may be faulty).
     Result<Parsed> full = ParseReference(joined);

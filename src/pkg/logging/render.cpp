@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/format/quote.h"
+#include "platform/time/time.h"
 
 namespace orvex::pkg::logging {
 namespace {
@@ -94,22 +95,9 @@ std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
 }
 
 std::string FormatTime(std::time_t t) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-  long offset = static_cast<long>(_mkgmtime(&local) - t);
-#else
-  localtime_r(&t, &local);
-  long offset = local.tm_gmtoff;
-#endif
-  char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
-  std::string out = buf;
-  if (offset == 0) return out + "Z";
-  char sign = offset < 0 ? '-' : '+';
-  offset = offset < 0 ? -offset : offset;
-  std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
-  return out + buf;
+  namespace ptime = platform::time;
+  Result<std::string> text = ptime::FormatRfc3339(ptime::Time(t, 0, ptime::LocalOffset(t)));
+  return text.ok() ? *text : "";
 }
 
 std::string CallerPath(std::string_view file, std::string_view workingDir) {

@@ -9,18 +9,6 @@
 namespace orvex::platform::http {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return out;
-}
-
 // The directory of a request path: "/a/b" -> "/a", "/a" -> "/".
 std::string DefaultPath(std::string_view path) {
   if (path.empty() || path.front() != '/') return "/";
@@ -122,8 +110,8 @@ void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock:
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) continue;
     Cookie c;
-    c.name = std::string(Trim(pair.substr(0, eq)));
-    c.value = std::string(Trim(pair.substr(eq + 1)));
+    c.name = std::string(TrimBlanks(pair.substr(0, eq)));
+    c.value = std::string(TrimBlanks(pair.substr(eq + 1)));
     if (c.name.empty()) continue;
     c.path = DefaultPath(where.path);
     c.domain = where.host;
@@ -133,8 +121,8 @@ void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock:
       std::string_view attr = rest.substr(0, semi);
       rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
       eq = attr.find('=');
-      std::string key = Lower(Trim(attr.substr(0, eq)));
-      std::string_view value = eq == std::string_view::npos ? "" : Trim(attr.substr(eq + 1));
+      std::string key = Lower(TrimBlanks(attr.substr(0, eq)));
+      std::string_view value = eq == std::string_view::npos ? "" : TrimBlanks(attr.substr(eq + 1));
       if (key == "max-age") {
         std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
         if (!AllDigits(digits)) continue;
@@ -167,7 +155,8 @@ void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock:
         c.secure = true;
       }
     }
-    if (refused) continue;
+    // Only a secure origin may set a cookie that is sent to secure origins only.
+    if (refused || (c.secure && where.scheme != "https")) continue;
     bool expired = c.expires <= now;
     Keep(std::move(c), expired);
   }

@@ -12,8 +12,8 @@ namespace orvex::platform::http {
 
 // The cookies that answers set, kept in memory for the run and sent back to matching URLs.
 // Domain, Path, Secure, Max-Age and Expires are honoured; a Domain attribute must cover the
-// host that set it and hold a dot (a cookie for a whole top-level domain is refused). Other
-// attributes are ignored.
+// host that set it and hold a dot (a cookie for a whole top-level domain is refused), and a
+// Secure cookie must come from https. Other attributes are ignored.
 class CookieJar {
  public:
   using Clock = std::chrono::system_clock;

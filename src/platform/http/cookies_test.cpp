@@ -40,7 +40,12 @@ TEST(CookieJar, ReplacesAndExpires) {
   Clock::time_point now = Clock::now();
   CookieJar jar;
   const std::string url = "http://h:1/";
-  jar.Store(url, {{"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2; Path=/"}}, now);
+  jar.Store(url,
+            {{"Set-Cookie", "a=1; Path=/"},
+             {"Set-Cookie", "b=2; Path=/"},
+             {"Set-Cookie", "s=1; Path=/; Secure"}},  // plain http may not set a Secure cookie
+            now);
+  EXPECT_EQ(jar.HeaderFor("https://h:1/", now), "a=1; b=2");
   jar.Store(url, {{"Set-Cookie", "a=3; Path=/"}}, now);
   EXPECT_EQ(jar.HeaderFor(url, now), "a=3; b=2");  // a keeps its place
   jar.Store(url, {{"Set-Cookie", "a=x; Path=/; Max-Age=0"}}, now);

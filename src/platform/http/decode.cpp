@@ -65,20 +65,6 @@ Result<std::string> Run(std::string_view data, int windowBits, std::string_view 
   return out;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 Result<std::string> Gunzip(std::string_view data, size_t maxBytes) {
@@ -96,7 +82,7 @@ Result<std::string> Inflate(std::string_view data, size_t maxBytes) {
 Status DecodeContent(Response& response, size_t maxBytes) {
   const std::string* encoding = FindHeader(response.headers, "Content-Encoding");
   if (encoding == nullptr) return std::nullopt;
-  std::string name = Lower(Trim(*encoding));
+  std::string name = Lower(TrimBlanks(*encoding));
   if (name.empty()) return std::nullopt;
   Result<std::string> decoded = std::string();
   if (name == "gzip") {

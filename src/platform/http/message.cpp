@@ -20,6 +20,25 @@ const std::string* FindHeader(const Headers& headers, std::string_view name) {
   return nullptr;
 }
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool NamesJson(const Headers& headers) {
+  const std::string* type = FindHeader(headers, "Content-Type");
+  return type != nullptr && Lower(*type).find("json") != std::string::npos;
+}
+
 std::string Response::StatusLine() const {
   std::string line = std::to_string(status);
   if (!reason.empty()) line += " " + reason;

@@ -21,6 +21,12 @@ using Headers = std::vector<Header>;
 const std::string* FindHeader(const Headers& headers, std::string_view name);
 // Whether two header names are equal without regard to ASCII case.
 bool SameName(std::string_view a, std::string_view b);
+// ASCII letters in lower case, other bytes as they are: for names in headers and URLs.
+std::string Lower(std::string_view s);
+// Without the spaces and tabs around it, as header values and list entries are read.
+std::string_view TrimBlanks(std::string_view s);
+// Whether the Content-Type header names JSON: it contains "json" in any letter case.
+bool NamesJson(const Headers& headers);
 
 struct Request {
   std::string method = "GET";

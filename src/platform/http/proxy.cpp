@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/http/message.h"
 #include "platform/http/url_parts.h"
 
 namespace orvex::platform::http {
@@ -20,12 +21,6 @@ std::string FirstSet(const std::function<const char*(const char*)>& getenv, cons
     if (v != nullptr && *v != '\0') return v;
   }
   return "";
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // An IPv4 or IPv6 address as 16 bytes (IPv4 mapped), or false.
@@ -74,7 +69,7 @@ bool Excluded(const std::string& noProxy, const UrlParts& url) {
   std::string_view list = noProxy;
   while (!list.empty()) {
     size_t comma = list.find(',');
-    std::string_view entry = Trim(list.substr(0, comma));
+    std::string_view entry = TrimBlanks(list.substr(0, comma));
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     if (entry.empty()) continue;
     if (entry == "*") return true;

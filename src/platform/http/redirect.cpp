@@ -28,9 +28,7 @@ Reference Split(std::string_view s) {
     bool ok = true;
     for (size_t i = 0; i < colon; ++i) ok = ok && IsSchemeChar(s[i], i == 0);
     if (ok) {
-      std::string scheme(s.substr(0, colon));
-      for (auto& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      r.scheme = scheme;
+      r.scheme = Lower(s.substr(0, colon));
       s = s.substr(colon + 1);
     }
   }

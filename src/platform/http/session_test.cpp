@@ -2,28 +2,13 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "platform/http/fake_transport.h"
 #include "platform/http/redirect.h"
+#include "platform/http/testing.h"
 
 namespace orvex::platform::http {
 namespace {
-
-// `text` as a gzip stream.
-std::string Gzip(std::string_view text) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&zs, text.size()), '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  zs.avail_in = static_cast<uInt>(text.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
 
 Response Redirect(int status, std::string location, Headers headers = {}) {
   headers.push_back({"Location", std::move(location)});
@@ -119,10 +104,12 @@ TEST(Session, CapsTheAnswerAsReadAndAsInflated) {
   Scripted s(cap);
   std::string full(cap, 'a');
   s.fake->Expect("GET", "http://h/plain", Answer(200, full, "text/plain"))
-      .Expect("GET", "http://h/gz", Answer(200, Gzip(full), "", {{"Content-Encoding", "gzip"}}))
+      .Expect("GET", "http://h/gz",
+              Answer(200, testing::Gzip(full), "", {{"Content-Encoding", "gzip"}}))
       .Expect("GET", "http://h/long", Answer(200, full + "a", "text/plain"))
       .Expect("GET", "http://h/bomb",
-              Answer(200, Gzip(std::string(1 << 20, 'a')), "", {{"Content-Encoding", "gzip"}}));
+              Answer(200, testing::Gzip(std::string(1 << 20, 'a')), "",
+                     {{"Content-Encoding", "gzip"}}));
   auto plain = s.session.Do({"GET", "http://h/plain", {}, std::nullopt});
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain->body.size(), cap);

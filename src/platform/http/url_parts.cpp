@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/http/message.h"
+
 namespace orvex::platform::http {
-namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool SplitUrl(std::string_view url, UrlParts& out) {
   size_t colon = url.find("://");

@@ -1,7 +1,5 @@
 // Console handling on Windows: terminal detection (a console, or the pseudo-terminal pipe of a
 // Unix-like environment) and switching the console to escape-sequence processing.
-#ifdef _WIN32
-
 #include <io.h>
 #include <windows.h>
 
@@ -44,5 +42,3 @@ bool EnableEscapeSequences() {
 }
 
 }  // namespace orvex::platform::term
-
-#endif  // _WIN32

@@ -129,6 +129,17 @@ std::string FractionText(int32_t nanos) {
   return "." + digits;
 }
 
+Time LocalTime(std::chrono::system_clock::time_point t) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  int64_t secs = ns / 1000000000;
+  int64_t frac = ns % 1000000000;
+  if (frac < 0) {
+    frac += 1000000000;
+    secs -= 1;
+  }
+  return Time(secs, static_cast<int32_t>(frac), LocalOffset(secs));
+}
+
 Result<std::string> FormatRfc3339(const Time& t) {
   Time::Civil c = t.ToCivil();
   if (c.year < 0 || c.year > 9999) return Error("year outside of range [0,9999]");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ class Time {
   int32_t nanos_ = 0;
   int32_t offset_ = 0;
 };
+
+// The local zone's distance from UTC at the moment `unix_seconds`, in seconds (east positive).
+int32_t LocalOffset(int64_t unix_seconds);
+
+// A moment of the system clock as a Time in the local zone.
+Time LocalTime(std::chrono::system_clock::time_point t);
 
 // Reads an RFC 3339 date-time: YYYY-MM-DDTHH:MM:SS, an optional fraction of a second after a
 // point (digits beyond nanoseconds are dropped), then "Z" or an offset ±HH:MM. The date and

@@ -1,11 +1,10 @@
 #include "cmd/desktop_start.h"
 
-#ifndef _WIN32
 namespace orvex::cmd {
 
+// Outside Windows there is no desktop shell that starts console programs.
 bool StartedFromDesktop() {
   return false;
 }
 
 }  // namespace orvex::cmd
-#endif

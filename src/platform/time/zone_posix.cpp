@@ -1,0 +1,14 @@
+#include <ctime>
+
+#include "platform/time/time.h"
+
+namespace orvex::platform::time {
+
+int32_t LocalOffset(int64_t unix_seconds) {
+  std::time_t t = static_cast<std::time_t>(unix_seconds);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  return static_cast<int32_t>(local.tm_gmtoff);
+}
+
+}  // namespace orvex::platform::time
