@@ -7,7 +7,7 @@
 
 namespace orvex::platform::json {
 
-// Decodes one JSON text into a generic value.
+// Decodes one JSON text into a generic value, read in place from the parsed document.
 // - Every number becomes a double; integers beyond 64 bits are rounded, never refused.
 // - Object members are held in byte order of their keys; of a repeated key the last one wins.
 // - Each byte that is not valid UTF-8 becomes U+FFFD instead of failing the text.
