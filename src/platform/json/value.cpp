@@ -12,6 +12,9 @@ struct Value::Laid {
   std::optional<std::string> text;
   std::optional<List> list;
   std::optional<Object> object;
+  // An object's member values in the order of the text, for looking up single members
+  // without laying out the keys.
+  std::optional<List> members;
 };
 
 Value::Value(std::shared_ptr<const Document> doc, size_t place)
@@ -153,6 +156,35 @@ Value::Object& Value::as_object() {
 }
 
 const Value* Value::find(std::string_view key) const {
+  if (v_.index() == kNodeIndex) {
+    const Node& n = node();
+    if (n.doc->Type(n.place) != '{') return nullptr;
+    Laid& laid = Lay();
+    if (laid.object) {
+      auto it = laid.object->find(key);
+      return it == laid.object->end() ? nullptr : &it->second;
+    }
+    // Of a repeated key the last one counts.
+    const size_t end = n.doc->End(n.place);
+    size_t count = 0;
+    size_t found = 0;
+    bool any = false;
+    for (size_t i = n.place + 1; i < end; i = n.doc->After(i + 1), ++count) {
+      if (n.doc->Text(i) == key) {
+        found = count;
+        any = true;
+      }
+    }
+    if (!any) return nullptr;
+    if (!laid.members) {
+      List values;
+      values.reserve(count);
+      for (size_t i = n.place + 1; i < end; i = n.doc->After(i + 1))
+        values.emplace_back(n.doc, i + 1);
+      laid.members.emplace(std::move(values));
+    }
+    return &(*laid.members)[found];
+  }
   if (!is_object()) return nullptr;
   const Object& members = as_object();
   auto it = members.find(key);
