@@ -167,9 +167,10 @@ Result<Value> ParsePadded(const char* text, size_t size) {
   simdjson::dom::parser parser;
   if (size >= (size_t{8} << 20)) {
     if (auto e = parser.allocate(size)) return Fail(e);
-    AdviseLargePages(parser.doc.tape.get(), (size + 64) * sizeof(uint64_t));
-    AdviseLargePages(parser.doc.string_buf.get(), 5 * size / 3 + 64);
-    AdviseLargePages(parser.implementation->structural_indexes.get(), (size + 2) * 4);
+    if (auto e = parser.doc.allocate(size)) return Fail(e);
+    AdviseLargePages(parser.doc.tape.get(), (size + 3) * sizeof(uint64_t));
+    AdviseLargePages(parser.doc.string_buf.get(), 5 * size / 3);
+    AdviseLargePages(parser.implementation->structural_indexes.get(), size * sizeof(uint32_t));
   }
   simdjson::dom::element root;
   auto code = parser.parse(text, size, false).get(root);
@@ -202,6 +203,17 @@ class PaddedCopy {
 };
 
 }  // namespace
+
+Result<Value> Parse(std::string& text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return Parse(std::string_view(text));
+  // The decoder reads a little beyond the text; the spare room of the string serves for that
+  // when it has enough, and is cleared so that what it reads there is white space.
+  const size_t size = text.size();
+  text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+  Result<Value> value = ParsePadded(text.data(), size);
+  text.resize(size);
+  return value;
+}
 
 Result<Value> Parse(std::string_view text) {
   if (simdjson::validate_utf8(text.data(), text.size())) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/errors/error.h"
@@ -14,5 +15,9 @@ namespace orvex::platform::json {
 // - Anything but exactly one JSON value (surrounded by optional white space) fails with
 //   "invalid JSON: <what is wrong>".
 Result<Value> Parse(std::string_view text);
+
+// The same for a text held in a string that may be changed meanwhile: the string's spare room
+// is used instead of a copy (it grows when it has too little), and the text is left as it was.
+Result<Value> Parse(std::string& text);
 
 }  // namespace orvex::platform::json
