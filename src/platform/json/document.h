@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvex::platform::json {
 
@@ -50,6 +52,11 @@ class Document {
   int64_t Int(size_t i) const { return Bits<int64_t>(i); }
   uint64_t Uint(size_t i) const { return Bits<uint64_t>(i); }
   double Double(size_t i) const { return Bits<double>(i); }
+  // Appends the members of the object at `place` to `out` as (key, place of the key), in
+  // ascending byte order of the keys; of a repeated key only the last one, as the object's
+  // value. The one rule for the order and repeats of every object read from a text.
+  void Members(size_t place, std::vector<std::pair<std::string_view, size_t>>& out) const;
+
   // Any number as a double.
   double Number(size_t i) const {
     switch (Type(i)) {

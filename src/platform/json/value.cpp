@@ -115,11 +115,12 @@ const Value::Object& Value::as_object() const {
     if (n.doc->Type(n.place) != '{') throw std::bad_variant_access();
     Laid& laid = Lay();
     if (!laid.object) {
+      std::vector<std::pair<std::string_view, size_t>> places;
+      n.doc->Members(n.place, places);
       Object::Members members;
-      const size_t end = n.doc->End(n.place);
-      for (size_t i = n.place + 1; i < end; i = n.doc->After(i + 1)) {
-        members.emplace_back(std::string(n.doc->Text(i)), Value(n.doc, i + 1));
-      }
+      members.reserve(places.size());
+      for (const auto& [key, at] : places)
+        members.emplace_back(std::string(key), Value(n.doc, at + 1));
       laid.object.emplace(Object::FromMembers(std::move(members)));
     }
     return *laid.object;

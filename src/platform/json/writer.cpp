@@ -231,22 +231,13 @@ void Encoder::WriteDocument(const Document& doc, size_t place) {
   }
 }
 
-// An object's members in byte order of their keys, the last of a repeated key only.
 void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
   const size_t base = members_.size();
-  const size_t end = doc.End(place);
-  bool ordered = true;
-  for (size_t i = place + 1; i < end; i = doc.After(i + 1)) {
-    std::string_view key = doc.Text(i);
-    if (members_.size() > base && !(members_.back().first < key)) ordered = false;
-    members_.emplace_back(key, i);
-  }
-  if (!ordered) std::sort(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+  doc.Members(place, members_);
   BeginObject();
   // Recursion may grow the scratch list, so positions are used instead of iterators.
   const size_t stop = members_.size();
   for (size_t m = base; m < stop; ++m) {
-    if (m + 1 < stop && members_[m + 1].first == members_[m].first) continue;
     const auto [key, at] = members_[m];
     Key(key);
     WriteDocument(doc, at + 1);
