@@ -87,13 +87,7 @@ Status OutputResults(const config::OrvexConfig& cfg, const std::vector<Value>& f
       output::PrintLine("[]", out);
       return std::nullopt;
     }
-    return platform::json::PrintIndentedWith(
-        [&](platform::json::Encoder& e) {
-          e.BeginList();
-          for (const auto& answer : found) e.Write(answer);
-          e.EndList();
-        },
-        out);
+    return platform::json::PrintIndentedList(found, out);
   }
 
   if (anyObject) {

@@ -80,4 +80,17 @@ std::string CellText(const Cell& cell) {
   return std::visit(Visitor{}, cell.holder());
 }
 
+void AppendCellText(std::string& out, const Cell& cell) {
+  switch (cell.holder().index()) {
+    case 0:
+      out.append(std::get<std::string>(cell.holder()));
+      return;
+    case 6:
+      AppendV(out, std::get<json::Value>(cell.holder()));
+      return;
+    default:
+      out.append(CellText(cell));
+  }
+}
+
 }  // namespace orvex::platform::format

@@ -43,6 +43,8 @@ class Cell {
 // The text of a cell: texts unchanged, whole numbers in decimal, doubles and generic values by
 // "%v", booleans as true/false, time values by TimeText.
 std::string CellText(const Cell& cell);
+// The same, appended to `out`.
+void AppendCellText(std::string& out, const Cell& cell);
 
 // A time value as 2025-01-31 14:05:09.5 +0200 EET: the fraction only when not zero, the
 // offset, then the zone's name: UTC for a zero offset, the local zone's abbreviation when the

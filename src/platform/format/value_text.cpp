@@ -61,7 +61,7 @@ void AppendBadF(std::string& out, const Value& v, bool nested) {
   out.append("%!f(");
   if (v.is_string()) {
     out.append("string=");
-    out.append(v.as_string());
+    out.append(v.text());
   } else {
     out.append("bool=");
     out.append(v.as_bool() ? "true" : "false");
@@ -83,7 +83,7 @@ void AppendV(std::string& out, const Value& v) {
       AppendNumberV(out, v.as_number());
       return;
     case Value::Kind::String:
-      out.append(v.as_string());
+      out.append(v.text());
       return;
     case Value::Kind::List:
     case Value::Kind::Object:

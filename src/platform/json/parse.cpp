@@ -2,20 +2,25 @@
 
 #include <simdjson.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "platform/json/document.h"
 
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::json {
 namespace {
-
-namespace od = simdjson::ondemand;
 
 // Our own short words for the decoder's failures.
 std::string Describe(simdjson::error_code code) {
@@ -79,348 +84,144 @@ std::string RepairUtf8(std::string_view text) {
   return out;
 }
 
-// A text, a boolean or null read by the on-demand decoder.
-simdjson::error_code BuildAtom(od::value v, od::json_type type, Value& out) {
-  if (type == od::json_type::string) {
-    std::string_view s;
-    if (auto e = v.get_string().get(s)) return e;
-    out = Value(std::string(s));
-  } else if (type == od::json_type::boolean) {
-    bool b;
-    if (auto e = v.get_bool().get(b)) return e;
-    out = Value(b);
-  } else {
-    bool isNull = false;
-    if (auto e = v.is_null().get(isNull)) return e;
-    if (!isNull) return simdjson::N_ATOM_ERROR;
-    out = Value();
-  }
-  return simdjson::SUCCESS;
+// Big buffers are filled once and read straight through; larger pages make their first
+// touch much cheaper.
+void AdviseLargePages(void* p, size_t n) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kPage = 4096;
+  if (n < (size_t{8} << 20)) return;
+  uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)n;
+#endif
 }
 
-// Builds the value in a single pass over the text with the on-demand decoder, which keeps no
-// tree of its own; this is the common path for a list or an object. Finished values wait in
-// scratch stacks until their list or object is complete, so each list and each object is
-// allocated once at its final size. Any failure only means "not decided here": the caller
-// then decodes the text again with the tree decoder, which names the fault exactly as before
-// and deals with integers beyond 64 bits.
-class StreamBuilder {
- public:
-  simdjson::error_code BuildRoot(od::document& doc, Value& out) {
-    od::json_type type;
-    if (auto e = doc.type().get(type)) return e;
-    if (type == od::json_type::object) {
-      od::object obj;
-      if (auto e = doc.get_object().get(obj)) return e;
-      if (auto e = BuildObject(obj, out)) return e;
-    } else if (type == od::json_type::array) {
-      od::array arr;
-      if (auto e = doc.get_array().get(arr)) return e;
-      if (auto e = BuildList(arr, out)) return e;
-    } else {
-      return simdjson::INCORRECT_TYPE;  // a lone scalar is left to the tree decoder
-    }
-    // Anything left after the root is refused.
-    if (!doc.current_location().error()) return simdjson::TRAILING_CONTENT;
-    return simdjson::SUCCESS;
-  }
-
- private:
-  struct Member {
-    std::string_view key;  // points into the decoder's buffer, valid while it lives
-    size_t order;          // position in the text, so that of a repeated key the last one wins
-    Value value;
-  };
-
-  // Lists and objects nest; the depth is bounded as in the tree decoder, which keeps the
-  // recursion off the end of the stack. The check comes before a container is entered, with
-  // room for the root, since the decoder must never be asked to go past its own limit.
-  bool TooDeep() const { return depth_ + 2 >= simdjson::DEFAULT_MAX_DEPTH; }
-
-  simdjson::error_code Build(od::value v, Value& out) {
-    od::json_type type;
-    if (auto e = v.type().get(type)) return e;
-    switch (type) {
-      case od::json_type::object: {
-        if (TooDeep()) return simdjson::DEPTH_ERROR;
-        od::object obj;
-        if (auto e = v.get_object().get(obj)) return e;
-        ++depth_;
-        auto e = BuildObject(obj, out);
-        --depth_;
-        return e;
+// The text with ".0" after every integer of 19 digits or more, so that the tree decoder reads
+// integers beyond 64 bits as doubles instead of refusing them. Texts are left as they are.
+// Empty when there is no such integer.
+std::string WidenLongIntegers(std::string_view text) {
+  std::string out;
+  size_t copied = 0;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
       }
-      case od::json_type::array: {
-        if (TooDeep()) return simdjson::DEPTH_ERROR;
-        od::array arr;
-        if (auto e = v.get_array().get(arr)) return e;
-        ++depth_;
-        auto e = BuildList(arr, out);
-        --depth_;
-        return e;
+      ++i;
+      continue;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      if (c == '-') ++i;
+      size_t digits = i;
+      while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+      digits = i - digits;
+      bool whole = i >= n || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
+      if (digits >= 19 && whole) {
+        out.append(text.substr(copied, i - copied));
+        out.append(".0");
+        copied = i;
       }
-      case od::json_type::number: {
-        od::number n;
-        if (auto e = v.get_number().get(n)) return e;
-        if (n.is_int64()) {
-          out = Value(static_cast<double>(n.get_int64()));
-        } else if (n.is_uint64()) {
-          out = Value(static_cast<double>(n.get_uint64()));
-        } else {
-          out = Value(n.get_double());
-        }
-        return simdjson::SUCCESS;
-      }
-      case od::json_type::string:
-      case od::json_type::boolean:
-      case od::json_type::null:
-        return BuildAtom(v, type, out);
+      continue;
     }
-    return simdjson::INCORRECT_TYPE;
+    ++i;
   }
-
-  simdjson::error_code BuildList(od::array arr, Value& out) {
-    const size_t base = items_.size();
-    for (auto item : arr) {
-      od::value v;
-      if (auto e = item.get(v)) return e;
-      Value element;
-      if (auto e = Build(v, element)) return e;
-      items_.push_back(std::move(element));
-    }
-    const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
-    Value::List list(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
-    items_.erase(first, items_.end());
-    out = Value(std::move(list));
-    return simdjson::SUCCESS;
-  }
-
-  simdjson::error_code BuildObject(od::object obj, Value& out) {
-    const size_t base = members_.size();
-    size_t order = 0;
-    for (auto field : obj) {
-      std::string_view key;
-      if (auto e = field.unescaped_key().get(key)) return e;
-      Value member;
-      if (auto e = Build(field.value(), member)) return e;
-      members_.push_back(Member{key, order++, std::move(member)});
-    }
-    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
-    std::sort(first, members_.end(), [](const Member& a, const Member& b) {
-      int c = a.key.compare(b.key);
-      return c < 0 || (c == 0 && a.order < b.order);
-    });
-    auto lastOfKey = [&](auto it) { return it + 1 == members_.end() || it->key != (it + 1)->key; };
-    size_t unique = 0;
-    for (auto it = first; it != members_.end(); ++it) unique += lastOfKey(it);
-    Value::Object::Members sorted;
-    sorted.reserve(unique);
-    for (auto it = first; it != members_.end(); ++it) {
-      if (lastOfKey(it)) sorted.emplace_back(std::string(it->key), std::move(it->value));
-    }
-    members_.erase(first, members_.end());
-    out = Value(Value::Object::FromMembers(std::move(sorted)));
-    return simdjson::SUCCESS;
-  }
-
-  std::vector<Value> items_;
-  std::vector<Member> members_;
-  size_t depth_ = 0;
-};
-
-// Builds the value from the validated tree of the fast decoder. An object's members are put
-// in key order before their values are built, so each object is made in a single allocation
-// and its values are never moved afterwards.
-class TreeBuilder {
- public:
-  void Build(simdjson::dom::element e, Value& out) {
-    switch (e.type()) {
-      case simdjson::dom::element_type::OBJECT:
-        BuildObject(simdjson::dom::object(e), out);
-        return;
-      case simdjson::dom::element_type::ARRAY: {
-        simdjson::dom::array arr(e);
-        Value::List items;
-        items.reserve(arr.size());
-        for (auto item : arr) Build(item, items.emplace_back());
-        out = Value(std::move(items));
-        return;
-      }
-      case simdjson::dom::element_type::STRING:
-        out = Value(std::string(std::string_view(e)));
-        return;
-      case simdjson::dom::element_type::INT64:
-        out = Value(static_cast<double>(int64_t(e)));
-        return;
-      case simdjson::dom::element_type::UINT64:
-        out = Value(static_cast<double>(uint64_t(e)));
-        return;
-      case simdjson::dom::element_type::DOUBLE:
-        out = Value(double(e));
-        return;
-      case simdjson::dom::element_type::BOOL:
-        out = Value(bool(e));
-        return;
-      case simdjson::dom::element_type::NULL_VALUE:
-        out = Value();
-        return;
-    }
-  }
-
- private:
-  struct Field {
-    std::string_view key;
-    simdjson::dom::element value;
-    size_t order;  // position in the text, so that of a repeated key the last one wins
-  };
-
-  void BuildObject(simdjson::dom::object obj, Value& out) {
-    // The fields of the objects being built are stacked in one scratch vector; recursion may
-    // grow it, so positions are used instead of iterators.
-    const size_t base = fields_.size();
-    size_t order = 0;
-    for (auto field : obj) fields_.push_back(Field{field.key, field.value, order++});
-    std::sort(fields_.begin() + static_cast<std::ptrdiff_t>(base), fields_.end(),
-              [](const Field& a, const Field& b) {
-                int c = a.key.compare(b.key);
-                return c < 0 || (c == 0 && a.order < b.order);
-              });
-    const size_t end = fields_.size();
-    size_t unique = 0;
-    for (size_t i = base; i < end; ++i) unique += IsLastOfKey(i, end);
-    Value::Object::Members members;
-    members.reserve(unique);
-    for (size_t i = base; i < end; ++i) {
-      if (!IsLastOfKey(i, end)) continue;
-      const Field field = fields_[i];
-      auto& member = members.emplace_back(std::string(field.key), Value());
-      Build(field.value, member.second);
-    }
-    fields_.resize(base);
-    out = Value(Value::Object::FromMembers(std::move(members)));
-  }
-
-  bool IsLastOfKey(size_t i, size_t end) const {
-    return i + 1 == end || fields_[i].key != fields_[i + 1].key;
-  }
-
-  std::vector<Field> fields_;
-};
-
-// The fast decoder refuses integers beyond 64 bits; this slower one reads every number as a
-// double. It is used only after the fast one reported a bad number.
-class NumberTolerantBuilder {
- public:
-  simdjson::error_code Build(od::value v, Value& out) {
-    od::json_type type;
-    if (auto e = v.type().get(type)) return e;
-    switch (type) {
-      case od::json_type::object: {
-        od::object obj;
-        if (auto e = v.get_object().get(obj)) return e;
-        return BuildObject(obj, out);
-      }
-      case od::json_type::array: {
-        od::array arr;
-        if (auto e = v.get_array().get(arr)) return e;
-        return BuildArray(arr, out);
-      }
-      case od::json_type::number: {
-        double d;
-        if (auto e = v.get_double().get(d)) return e;
-        out = Value(d);
-        return simdjson::SUCCESS;
-      }
-      case od::json_type::string:
-      case od::json_type::boolean:
-      case od::json_type::null:
-        return BuildAtom(v, type, out);
-    }
-    return simdjson::INCORRECT_TYPE;
-  }
-
-  simdjson::error_code BuildObject(od::object obj, Value& out) {
-    Value::Object::Members members;
-    for (auto field : obj) {
-      std::string_view key;
-      if (auto e = field.unescaped_key().get(key)) return e;
-      auto& member = members.emplace_back(std::string(key), Value());
-      if (auto e = Build(field.value(), member.second)) return e;
-    }
-    out = Value(Value::Object::FromMembers(std::move(members)));
-    return simdjson::SUCCESS;
-  }
-
-  simdjson::error_code BuildArray(od::array arr, Value& out) {
-    Value::List items;
-    for (auto item : arr) {
-      od::value v;
-      if (auto e = item.get(v)) return e;
-      Value element;
-      if (auto e = Build(v, element)) return e;
-      items.push_back(std::move(element));
-    }
-    out = Value(std::move(items));
-    return simdjson::SUCCESS;
-  }
-
-  // A root is read through the document itself; only a list or an object can hold a number
-  // that the fast decoder refused while the rest parsed, so a scalar root is a plain number.
-  simdjson::error_code BuildRoot(od::document& doc, Value& out) {
-    od::json_type type;
-    if (auto e = doc.type().get(type)) return e;
-    if (type == od::json_type::object) {
-      od::object obj;
-      if (auto e = doc.get_object().get(obj)) return e;
-      if (auto e = BuildObject(obj, out)) return e;
-    } else if (type == od::json_type::array) {
-      od::array arr;
-      if (auto e = doc.get_array().get(arr)) return e;
-      if (auto e = BuildArray(arr, out)) return e;
-    } else if (type == od::json_type::number) {
-      double d;
-      if (auto e = doc.get_double().get(d)) return e;
-      out = Value(d);
-    } else {
-      return simdjson::NUMBER_ERROR;
-    }
-    // Anything left after the root is refused.
-    if (!doc.current_location().error()) return simdjson::TRAILING_CONTENT;
-    return simdjson::SUCCESS;
-  }
-};
-
-Result<Value> ParsePadded(const simdjson::padded_string& text) {
-  {
-    od::parser streaming;
-    od::document doc;
-    Value out;
-    if (!streaming.iterate(text).get(doc) && !StreamBuilder().BuildRoot(doc, out)) return out;
-  }
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  auto code = parser.parse(text).get(root);
-  if (code == simdjson::SUCCESS) {
-    Value out;
-    TreeBuilder().Build(root, out);
-    return out;
-  }
-  if (code != simdjson::NUMBER_ERROR) return Fail(code);
-  od::parser tolerant;
-  od::document doc;
-  if (auto e = tolerant.iterate(text).get(doc)) return Fail(e);
-  Value out;
-  if (auto e = NumberTolerantBuilder().BuildRoot(doc, out)) return Fail(e);
+  if (copied == 0) return std::string();
+  out.append(text.substr(copied));
   return out;
 }
 
+// The parsed tape and texts, taken over as they are for a large text; for a small one copied
+// to their exact size, so that many small answers held together cost what they hold.
+std::shared_ptr<const Document> Keep(simdjson::dom::document& doc, size_t textSize) {
+  if (textSize >= (size_t{1} << 16)) {
+    return std::make_shared<const Document>(std::move(doc.tape), std::move(doc.string_buf));
+  }
+  const uint64_t* tape = doc.tape.get();
+  const size_t words = static_cast<uint32_t>(tape[0]);  // the root word holds the length
+  size_t texts = 0;
+  for (size_t i = 1; i < words; ++i) {
+    const char type = static_cast<char>(tape[i] >> 56);
+    if (type == '"') {
+      const size_t at = tape[i] & ((uint64_t{1} << 56) - 1);
+      uint32_t len;
+      std::memcpy(&len, doc.string_buf.get() + at, sizeof len);
+      texts = std::max(texts, at + sizeof len + len + 1);
+    } else if (type == 'l' || type == 'u' || type == 'd') {
+      ++i;
+    }
+  }
+  auto ownTape = std::make_unique<uint64_t[]>(words);
+  std::memcpy(ownTape.get(), tape, words * sizeof(uint64_t));
+  auto ownTexts = std::make_unique<uint8_t[]>(texts == 0 ? 1 : texts);
+  if (texts != 0) std::memcpy(ownTexts.get(), doc.string_buf.get(), texts);
+  return std::make_shared<const Document>(std::move(ownTape), std::move(ownTexts));
+}
+
+Result<Value> ParsePadded(const char* text, size_t size) {
+  simdjson::dom::parser parser;
+  if (size >= (size_t{8} << 20)) {
+    if (auto e = parser.allocate(size)) return Fail(e);
+    if (auto e = parser.doc.allocate(size)) return Fail(e);
+    AdviseLargePages(parser.doc.tape.get(), (size + 3) * sizeof(uint64_t));
+    AdviseLargePages(parser.doc.string_buf.get(), 5 * size / 3);
+    AdviseLargePages(parser.implementation->structural_indexes.get(), size * sizeof(uint32_t));
+  }
+  simdjson::dom::element root;
+  auto code = parser.parse(text, size, false).get(root);
+  if (code == simdjson::NUMBER_ERROR) {
+    std::string widened = WidenLongIntegers(std::string_view(text, size));
+    if (!widened.empty()) {
+      simdjson::padded_string again(widened);
+      code = parser.parse(again).get(root);
+    }
+  }
+  if (code != simdjson::SUCCESS) return Fail(code);
+  return Value(Keep(parser.doc, size), Document::kRoot);
+}
+
+// A copy of the text with the room after it that the decoder reads ahead into.
+class PaddedCopy {
+ public:
+  explicit PaddedCopy(std::string_view text)
+      : size_(text.size()), data_(new char[text.size() + simdjson::SIMDJSON_PADDING]) {
+    AdviseLargePages(data_.get(), size_ + simdjson::SIMDJSON_PADDING);
+    std::memcpy(data_.get(), text.data(), size_);
+    std::memset(data_.get() + size_, 0, simdjson::SIMDJSON_PADDING);
+  }
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_;
+  std::unique_ptr<char[]> data_;
+};
+
 }  // namespace
+
+Result<Value> Parse(std::string& text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return Parse(std::string_view(text));
+  // The decoder reads a little beyond the text; the spare room of the string serves for that
+  // when it has enough, and is cleared so that what it reads there is white space.
+  const size_t size = text.size();
+  text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+  Result<Value> value = ParsePadded(text.data(), size);
+  text.resize(size);
+  return value;
+}
 
 Result<Value> Parse(std::string_view text) {
   if (simdjson::validate_utf8(text.data(), text.size())) {
-    return ParsePadded(simdjson::padded_string(text));
+    PaddedCopy copy(text);
+    return ParsePadded(copy.data(), copy.size());
   }
-  return ParsePadded(simdjson::padded_string(RepairUtf8(text)));
+  PaddedCopy copy(RepairUtf8(text));
+  return ParsePadded(copy.data(), copy.size());
 }
 
 }  // namespace orvex::platform::json

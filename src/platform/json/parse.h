@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/errors/error.h"
@@ -7,12 +8,16 @@
 
 namespace orvex::platform::json {
 
-// Decodes one JSON text into a generic value.
+// Decodes one JSON text into a generic value, read in place from the parsed document.
 // - Every number becomes a double; integers beyond 64 bits are rounded, never refused.
 // - Object members are held in byte order of their keys; of a repeated key the last one wins.
 // - Each byte that is not valid UTF-8 becomes U+FFFD instead of failing the text.
 // - Anything but exactly one JSON value (surrounded by optional white space) fails with
 //   "invalid JSON: <what is wrong>".
 Result<Value> Parse(std::string_view text);
+
+// The same for a text held in a string that may be changed meanwhile: the string's spare room
+// is used instead of a copy (it grows when it has too little), and the text is left as it was.
+Result<Value> Parse(std::string& text);
 
 }  // namespace orvex::platform::json

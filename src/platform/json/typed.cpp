@@ -61,7 +61,7 @@ Status DecodeInto(const Value& v, std::string& out, const std::string& path) {
     return std::nullopt;
   }
   if (!v.is_string()) return WrongType(v, "a string", path);
-  out = v.as_string();
+  out.assign(v.text());
   return std::nullopt;
 }
 
@@ -109,10 +109,10 @@ Status DecodeInto(const Value& v, time::Time& out, const std::string& path) {
     return std::nullopt;
   }
   if (!v.is_string()) return WrongType(v, "an RFC 3339 date-time string", path);
-  Result<time::Time> t = time::ParseRfc3339(v.as_string());
+  Result<time::Time> t = time::ParseRfc3339(v.text());
   if (!t.ok()) {
     std::string quoted;
-    AppendQuoted(quoted, v.as_string());
+    AppendQuoted(quoted, v.text());
     return Error(Where(path) + quoted + " is not an RFC 3339 date-time");
   }
   out = *t;

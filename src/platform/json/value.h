@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -11,9 +14,17 @@
 
 namespace orvex::platform::json {
 
+class Document;
+
 // Any JSON value as received from the service: absent (null), boolean, number (always a
 // double, ids included), text, list, or object. Object keys are held in ascending byte order;
-// the order in which they arrived is not kept.
+// the order in which they arrived is not kept, and of a repeated key the last one counts.
+//
+// A value is either built in the program or read in place from a parsed text (see Parse):
+// such a value is a place in the parsed document, and its lists, objects and texts are laid
+// out as the readers below ask for them, the first time they ask. Writing it as JSON reads the
+// document directly. Changing such a value through as_list() or as_object() first gives it
+// its own copy of that level.
 class Value {
  public:
   using List = std::vector<Value>;
@@ -30,8 +41,12 @@ class Value {
   Value(std::string s) : v_(std::move(s)) {}
   Value(List l) : v_(std::move(l)) {}
   Value(Object o) : v_(std::move(o)) {}
+  // The value at `place` of a parsed document.
+  Value(std::shared_ptr<const Document> doc, size_t place);
 
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  Kind kind() const {
+    return v_.index() == kNodeIndex ? NodeKind() : static_cast<Kind>(v_.index());
+  }
   bool is_null() const { return kind() == Kind::Null; }
   bool is_bool() const { return kind() == Kind::Bool; }
   bool is_number() const { return kind() == Kind::Number; }
@@ -39,26 +54,42 @@ class Value {
   bool is_list() const { return kind() == Kind::List; }
   bool is_object() const { return kind() == Kind::Object; }
 
-  bool as_bool() const { return std::get<bool>(v_); }
-  double as_number() const { return std::get<double>(v_); }
-  const std::string& as_string() const { return std::get<std::string>(v_); }
-  const List& as_list() const { return std::get<List>(v_); }
-  List& as_list() { return std::get<List>(v_); }
-  const Object& as_object() const { return std::get<Object>(v_); }
-  Object& as_object() { return std::get<Object>(v_); }
+  bool as_bool() const;
+  double as_number() const;
+  const std::string& as_string() const;
+  // The text without a copy; valid as long as this value.
+  std::string_view text() const;
+  const List& as_list() const;
+  List& as_list();
+  const Object& as_object() const;
+  Object& as_object();
 
   // The member under exactly `key` (case-sensitive), or nullptr when this is not an object
   // or has no such member.
-  const Value* find(const std::string& key) const {
-    if (!is_object()) return nullptr;
-    auto it = as_object().find(key);
-    return it == as_object().end() ? nullptr : &it->second;
-  }
+  const Value* find(std::string_view key) const;
 
-  friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
+  // The parsed document and place this value is read from; null for a value built in the
+  // program.
+  const Document* document() const;
+  size_t place() const;
+
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
-  std::variant<std::monostate, bool, double, std::string, List, Object> v_;
+  struct Laid;  // the levels laid out so far
+  struct Node {
+    std::shared_ptr<const Document> doc;
+    size_t place = 0;
+    mutable std::shared_ptr<Laid> laid;
+  };
+  static constexpr size_t kNodeIndex = 6;
+
+  Kind NodeKind() const;
+  const Node& node() const { return std::get<Node>(v_); }
+  Laid& Lay() const;
+  void Own();
+
+  std::variant<std::monostate, bool, double, std::string, List, Object, Node> v_;
 };
 
 }  // namespace orvex::platform::json

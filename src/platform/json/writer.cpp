@@ -1,5 +1,7 @@
 #include "platform/json/writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/format/number_text.h"
@@ -85,7 +87,15 @@ void Encoder::NewLine() {
   out_.append(2 * has_items_.size(), ' ');
 }
 
+void Encoder::Flush() {
+  if (sink_ != nullptr && !out_.empty()) {
+    sink_->Write(out_);
+    out_.clear();
+  }
+}
+
 void Encoder::BeforeValue() {
+  if (sink_ != nullptr && out_.size() >= kPiece) Flush();
   if (after_key_) {
     after_key_ = false;
     return;
@@ -177,7 +187,70 @@ void Encoder::Time(const time::Time& t) {
   out_.push_back('"');
 }
 
+void Encoder::WriteDocument(const Document& doc, size_t place) {
+  switch (doc.Type(place)) {
+    case '{':
+      WriteDocumentObject(doc, place);
+      return;
+    case '[': {
+      BeginList();
+      const size_t end = doc.End(place);
+      for (size_t i = place + 1; i < end; i = doc.After(i)) WriteDocument(doc, i);
+      EndList();
+      return;
+    }
+    case '"':
+      String(doc.Text(place));
+      return;
+    case 'l': {
+      // Whole numbers a double holds exactly come out as their digits either way.
+      const int64_t n = doc.Int(place);
+      if (n >= -(int64_t{1} << 53) && n <= (int64_t{1} << 53)) {
+        BeforeValue();
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out_.append(digits, static_cast<size_t>(end - digits));
+        return;
+      }
+      Number(static_cast<double>(n));
+      return;
+    }
+    case 'u':
+    case 'd':
+      Number(doc.Number(place));
+      return;
+    case 't':
+      Bool(true);
+      return;
+    case 'f':
+      Bool(false);
+      return;
+    default:
+      Null();
+      return;
+  }
+}
+
+void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
+  const size_t base = members_.size();
+  doc.Members(place, members_);
+  BeginObject();
+  // Recursion may grow the scratch list, so positions are used instead of iterators.
+  const size_t stop = members_.size();
+  for (size_t m = base; m < stop; ++m) {
+    const auto [key, at] = members_[m];
+    Key(key);
+    WriteDocument(doc, at + 1);
+  }
+  EndObject();
+  members_.resize(base);
+}
+
 void Encoder::Write(const Value& v) {
+  if (const Document* doc = v.document()) {
+    WriteDocument(*doc, v.place());
+    return;
+  }
   switch (v.kind()) {
     case Value::Kind::Null:
       Null();
@@ -226,8 +299,53 @@ Result<std::string> EncodeIndented(const Value& v) {
   return Encode(v, true);
 }
 
+Status Writable(const Value& v) {
+  if (v.document() != nullptr) return std::nullopt;  // read from JSON text, so writable
+  switch (v.kind()) {
+    case Value::Kind::Number:
+      if (!std::isfinite(v.as_number())) {
+        return Error("unsupported value: " + format::NumberV(v.as_number()));
+      }
+      return std::nullopt;
+    case Value::Kind::List:
+      for (const Value& e : v.as_list()) {
+        if (Status s = Writable(e)) return s;
+      }
+      return std::nullopt;
+    case Value::Kind::Object:
+      for (const auto& [k, e] : v.as_object()) {
+        if (Status s = Writable(e)) return s;
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+Status PrintIndentedList(const std::vector<Value>& items, output::Writer& out) {
+  for (const Value& v : items) {
+    if (Status s = Writable(v)) return Error::Wrap("failed to format JSON", *s);
+  }
+  std::string buffer;
+  buffer.reserve(Encoder::kPiece + (Encoder::kPiece >> 2));
+  Encoder e(buffer, true, out);
+  e.BeginList();
+  for (const Value& v : items) e.Write(v);
+  e.EndList();
+  buffer.push_back('\n');
+  e.Flush();
+  return std::nullopt;
+}
+
 Status PrintIndented(const Value& v, output::Writer& out) {
-  return PrintIndentedWith([&v](Encoder& e) { e.Write(v); }, out);
+  if (Status s = Writable(v)) return Error::Wrap("failed to format JSON", *s);
+  std::string buffer;
+  buffer.reserve(Encoder::kPiece + (Encoder::kPiece >> 2));
+  Encoder e(buffer, true, out);
+  e.Write(v);
+  buffer.push_back('\n');
+  e.Flush();
+  return std::nullopt;
 }
 
 }  // namespace orvex::platform::json

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/errors/error.h"
+#include "platform/json/document.h"
 #include "platform/json/value.h"
 #include "platform/output/writer.h"
 #include "platform/time/time.h"
@@ -23,6 +25,12 @@ namespace orvex::platform::json {
 class Encoder {
  public:
   Encoder(std::string& out, bool indent) : out_(out), indent_(indent) {}
+  // The same, handing the text to `sink` in large pieces as it grows; Flush() hands over the
+  // rest. Only for content that cannot fail (see Writable).
+  Encoder(std::string& buffer, bool indent, output::Writer& sink)
+      : out_(buffer), indent_(indent), sink_(&sink) {}
+
+  static constexpr size_t kPiece = size_t{1} << 20;
 
   void BeginObject();
   void EndObject();
@@ -41,17 +49,26 @@ class Encoder {
   void Write(const Value& v);
 
   const Status& status() const { return status_; }
+  void Flush();
 
  private:
   void BeforeValue();
   void NewLine();
+  void WriteDocument(const Document& doc, size_t place);
+  void WriteDocumentObject(const Document& doc, size_t place);
 
   std::string& out_;
   bool indent_;
+  output::Writer* sink_ = nullptr;
   bool after_key_ = false;
   std::vector<bool> has_items_;  // one entry per open object or list
   Status status_;
+  // Members of the document objects being written: key and place of the key on the tape.
+  std::vector<std::pair<std::string_view, size_t>> members_;
 };
+
+// Nothing when `v` can be written as JSON; otherwise what writing it would fail with.
+Status Writable(const Value& v);
 
 // Appends s as a quoted JSON string: \" \\ \b \f \n \r \t, \u00XX for other controls,
 // \u003c \u003e \u0026 for < > &, \u2028 \u2029, and \ufffd for each byte that is not valid
@@ -63,11 +80,15 @@ Result<std::string> EncodeCompact(const Value& v);
 // Indented JSON text of a value, without a final line feed.
 Result<std::string> EncodeIndented(const Value& v);
 
-// Indented JSON followed by one line feed, written in one piece. On failure nothing is printed
-// and "failed to format JSON: <cause>" is returned.
+// Indented JSON followed by one line feed, written in large pieces. On failure nothing is
+// printed and "failed to format JSON: <cause>" is returned.
 Status PrintIndented(const Value& v, output::Writer& out);
 
-// The same for any content: `write` writes one value (e.g. a fixed record) into the encoder.
+// The same for a list of values, e.g. the answers of a list file.
+Status PrintIndentedList(const std::vector<Value>& items, output::Writer& out);
+
+// The same for any content: `write` writes one value (e.g. a fixed record) into the encoder;
+// the text is then written in one piece.
 template <class WriteFn>
 Status PrintIndentedWith(WriteFn&& write, output::Writer& out) {
   std::string text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,12 @@ void RenderColumns(output::Writer& out, const Columns<Record>& columns, const Re
   cells.reserve(columns.size());
   for (const auto& column : columns) cells.emplace_back(column.header);
   table.SetHeader(cells);
+  size_t left = std::size(records);
   for (const auto& record : records) {
     cells.clear();
     for (const auto& column : columns) cells.push_back(column.cell(record));
     table.Append(cells);
+    if (--left > 0 && left + 1 == std::size(records)) table.ReserveLike(left);
   }
   table.Render();
 }

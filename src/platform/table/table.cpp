@@ -45,16 +45,16 @@ std::string Overwrite(std::string_view line) {
 }
 
 // Splits off the next line of a cell text at `pos`; an exhausted text gives empty lines.
-std::string_view NextLine(const std::string& text, size_t& pos) {
+std::string_view NextLine(std::string_view text, size_t& pos) {
   if (pos > text.size()) return {};
   size_t end = text.find('\n', pos);
-  if (end == std::string::npos) end = text.size();
-  std::string_view line(text.data() + pos, end - pos);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view line = text.substr(pos, end - pos);
   pos = end + 1;
   return line;
 }
 
-size_t LineCount(const std::string& text) {
+size_t LineCount(std::string_view text) {
   return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -67,19 +67,18 @@ void AppendBorder(std::string& out, const std::vector<size_t>& widths) {
   out.push_back('\n');
 }
 
-// Appends the lines of one row.
-void AppendRow(std::string& out, const std::vector<std::string>& texts,
-               const std::vector<size_t>& widths, const std::vector<bool>& right,
-               std::vector<size_t>& cursors) {
+// Appends the lines of one row; `cell(c)` is the text of its column c (empty past its end).
+template <class CellAt>
+void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& widths,
+               const std::vector<bool>& right, std::vector<size_t>& cursors) {
   const size_t columns = widths.size();
   size_t height = 1;
-  for (const std::string& t : texts) height = std::max(height, LineCount(t));
+  for (size_t c = 0; c < columns; ++c) height = std::max(height, LineCount(cell(c)));
   cursors.assign(columns, 0);
-  static const std::string kEmpty;
   for (size_t line = 0; line < height; ++line) {
     out.push_back('|');
     for (size_t c = 0; c < columns; ++c) {
-      std::string_view s = NextLine(c < texts.size() ? texts[c] : kEmpty, cursors[c]);
+      std::string_view s = NextLine(cell(c), cursors[c]);
       if (right[c]) {
         s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
       } else {
@@ -99,13 +98,12 @@ void AppendRow(std::string& out, const std::vector<std::string>& texts,
   }
 }
 
-void WidenFor(const std::vector<std::string>& texts, std::vector<size_t>& widths) {
-  for (size_t c = 0; c < texts.size(); ++c) {
-    size_t pos = 0;
-    const std::string& t = texts[c];
-    while (pos <= t.size()) widths[c] = std::max(widths[c], Width(NextLine(t, pos)));
-  }
+void WidenFor(std::string_view text, size_t& width) {
+  size_t pos = 0;
+  while (pos <= text.size()) width = std::max(width, Width(NextLine(text, pos)));
 }
+
+constexpr size_t kPiece = size_t{1} << 20;
 
 }  // namespace
 
@@ -159,65 +157,93 @@ std::string UpperOutsideEscapes(std::string_view s) {
   return out;
 }
 
-Table::Row Table::Prepare(const std::vector<Cell>& cells) {
-  Row row;
-  row.texts.reserve(cells.size());
-  row.numbers.reserve(cells.size());
+void Table::Cells::Add(const std::vector<Cell>& cells) {
   for (const Cell& cell : cells) {
-    row.texts.push_back(ResolveControls(format::CellText(cell)));
-    row.numbers.push_back(cell.IsNumber());
+    const size_t begin = text.size();
+    format::AppendCellText(text, cell);
+    if (text.find_first_of("\t\r", begin) != std::string::npos) {
+      std::string resolved = ResolveControls(text.substr(begin));
+      text.resize(begin);
+      text.append(resolved);
+    }
+    ends.push_back(text.size());
+    numbers.push_back(cell.IsNumber());
   }
-  return row;
 }
 
 void Table::SetHeader(const std::vector<Cell>& header) {
-  header_ = Prepare(header);
+  header_ = Cells();
+  header_.Add(header);
 }
 
 void Table::Append(const std::vector<Cell>& row) {
-  rows_.push_back(Prepare(row));
+  rows_.push_back(Row{cells_.ends.size(), row.size()});
+  cells_.Add(row);
 }
 
-std::string Table::Draw() const {
-  const bool has_header = !header_.texts.empty();
-  if (!has_header && rows_.empty()) return "";
-  size_t columns = header_.texts.size();
-  for (const Row& r : rows_) columns = std::max(columns, r.texts.size());
+void Table::ReserveLike(size_t rows) {
+  if (rows_.empty()) return;
+  const size_t n = rows_.size();
+  const size_t bytes = cells_.text.size() / n + 1;
+  const size_t cells = cells_.ends.size() / n + 1;
+  cells_.text.reserve(cells_.text.size() + rows * bytes + rows * bytes / 4);
+  cells_.ends.reserve(cells_.ends.size() + rows * cells);
+  cells_.numbers.reserve(cells_.numbers.size() + rows * cells);
+  rows_.reserve(n + rows);
+}
+
+template <class Piece>
+void Table::DrawIn(std::string& out, Piece&& piece) const {
+  const size_t headers = header_.ends.size();
+  const bool has_header = headers != 0;
+  if (!has_header && rows_.empty()) return;
+  size_t columns = headers;
+  for (const Row& r : rows_) columns = std::max(columns, r.count);
 
   std::vector<size_t> widths(columns, 0);
   std::vector<bool> right(columns, true);
-  WidenFor(header_.texts, widths);
-  size_t lines = 0;
+  for (size_t c = 0; c < headers; ++c) WidenFor(header_.At(c), widths[c]);
   for (const Row& r : rows_) {
-    WidenFor(r.texts, widths);
-    for (size_t c = 0; c < r.numbers.size(); ++c) {
-      if (!r.numbers[c]) right[c] = false;
+    for (size_t c = 0; c < r.count; ++c) {
+      WidenFor(cells_.At(r.first + c), widths[c]);
+      if (!cells_.numbers[r.first + c]) right[c] = false;
     }
-    lines += 1;
   }
-
-  std::string out;
-  size_t line_size = 2;
-  for (size_t w : widths) line_size += w + 3;
-  out.reserve(line_size * (lines + 6));
 
   std::vector<size_t> cursors;
   AppendBorder(out, widths);
   if (has_header) {
     std::vector<std::string> upper;
-    upper.reserve(header_.texts.size());
-    for (const std::string& t : header_.texts) upper.push_back(UpperOutsideEscapes(t));
-    AppendRow(out, upper, widths, right, cursors);
+    upper.reserve(headers);
+    for (size_t c = 0; c < headers; ++c) upper.push_back(UpperOutsideEscapes(header_.At(c)));
+    AppendRow(
+        out, [&](size_t c) { return c < upper.size() ? std::string_view(upper[c]) : ""; }, widths,
+        right, cursors);
     AppendBorder(out, widths);
   }
-  for (const Row& r : rows_) AppendRow(out, r.texts, widths, right, cursors);
+  for (const Row& r : rows_) {
+    AppendRow(
+        out, [&](size_t c) { return c < r.count ? cells_.At(r.first + c) : std::string_view(); },
+        widths, right, cursors);
+    if (out.size() >= kPiece) piece(out);
+  }
   AppendBorder(out, widths);
+}
+
+std::string Table::Draw() const {
+  std::string out;
+  DrawIn(out, [](std::string&) {});
   return out;
 }
 
 void Table::Render() {
-  std::string drawing = Draw();
-  if (!drawing.empty()) out_.Write(drawing);
+  std::string out;
+  auto piece = [this](std::string& text) {
+    out_.Write(text);
+    text.clear();
+  };
+  DrawIn(out, piece);
+  if (!out.empty()) piece(out);
 }
 
 }  // namespace orvex::platform::table

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/format/cell_text.h"
@@ -19,8 +21,11 @@ class Table {
 
   void SetHeader(const std::vector<Cell>& header);
   void Append(const std::vector<Cell>& row);
+  // Makes room for `rows` more rows like those appended so far, so that a long table is
+  // stored without being moved as it grows.
+  void ReserveLike(size_t rows);
 
-  // Draws the table and writes it in one piece. A table without header and rows draws
+  // Draws the table and writes it in large pieces. A table without header and rows draws
   // nothing.
   void Render();
 
@@ -28,14 +33,29 @@ class Table {
   std::string Draw() const;
 
  private:
-  struct Row {
-    std::vector<std::string> texts;  // cell texts with tabs and carriage returns resolved
+  // The texts of all cells, tabs and carriage returns resolved, one after another; a row is a
+  // run of cells.
+  struct Cells {
+    std::string text;
+    std::vector<size_t> ends;  // where each cell's text ends
     std::vector<bool> numbers;
+    void Add(const std::vector<Cell>& cells);
+    std::string_view At(size_t i) const {
+      size_t begin = i == 0 ? 0 : ends[i - 1];
+      return std::string_view(text).substr(begin, ends[i] - begin);
+    }
   };
-  static Row Prepare(const std::vector<Cell>& cells);
+  struct Row {
+    size_t first = 0;  // its first cell
+    size_t count = 0;
+  };
+  // Draws the table, handing the text to `piece` whenever it has grown large.
+  template <class Piece>
+  void DrawIn(std::string& out, Piece&& piece) const;
 
   output::Writer& out_;
-  Row header_;
+  Cells header_;
+  Cells cells_;
   std::vector<Row> rows_;
 };
 
