@@ -1,8 +1,7 @@
 #include <cstdio>
 #include <new>
 
-#include "cmd/get/get.h"
-#include "cmd/root.h"
+#include "cmd/program.h"
 #include "pkg/api/client.h"
 #include "pkg/build/build.h"
 
@@ -11,8 +10,7 @@ int main(int argc, char** argv) {
     orvex::pkg::build::Init(argc > 0 ? argv[0] : "orvex");
     // The run record lives until the process ends; the pre-run hook fills it.
     static orvex::pkg::config::Context run;
-    auto root = orvex::cmd::NewRootCmd(run, orvex::pkg::api::New);
-    root->AddCommand(orvex::cmd::get::NewGetCmd(run));
+    auto root = orvex::cmd::NewProgram(run, orvex::pkg::api::New);
     return orvex::cmd::Execute(*root, run, argc, argv);
   } catch (const std::bad_alloc&) {
     // An answer near the size limit may still not fit in what the machine has left.

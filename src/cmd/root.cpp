@@ -63,7 +63,7 @@ std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
   flags.Count("verbose", "v", "increase verbosity");
   flags.String("url", "u", kDefaultUrl, "api url including port");
   flags.String("token", "t", "", "token for auth to api");
-  flags.String("output", "o", "pretty", "output format (json|pretty)");
+  flags.String("output", "o", "pretty", "output format (json|pretty)").values = {"json", "pretty"};
   root->AddCommand(NewVersionCmd(ctx));
   return root;
 }

@@ -16,11 +16,16 @@ Result<std::vector<std::string>> ReadList(const Context& ctx, std::string_view p
   return std::move(read.lines);
 }
 
+platform::term::ProgressLine BulkProgress(const Context& ctx, size_t total) {
+  return platform::term::ProgressLine(total, platform::term::ShowsProgress(ctx.cfg().VerboseLevel));
+}
+
 Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery& query) {
   auto lines = ReadList(ctx, path, query.failMessage);
   if (!lines.ok()) return lines.error();
   bool json = platform::output::PrintsJson(ctx.cfg().OutputFormat);
   std::vector<platform::json::Value> gathered;
+  auto progress = BulkProgress(ctx, lines->size());
   for (const auto& line : *lines) {
     auto answer = query.request(line);
     if (!answer.ok()) return answer.error();
@@ -29,6 +34,7 @@ Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery&
     } else if (auto failed = query.printPretty(*answer, line)) {
       return failed;
     }
+    progress.Step();
   }
   if (!json) return std::nullopt;
   // An empty list asked nothing: its answer is null, not an empty array.

@@ -50,7 +50,11 @@ Status pkgProcessSinglePackage(const Context& ctx, const std::string& packageTex
 Status pkgProcessBulkPackages(const Context& ctx, const std::string& path) {
   auto lines = ReadList(ctx, path, "failed to read packages file");
   if (!lines.ok()) return lines.error();
-  auto result = pkg::packages::GetBulkPackages(ctx, *lines);
+  pkg::packages::BulkResult result;
+  {
+    auto progress = BulkProgress(ctx, lines->size());
+    result = pkg::packages::GetBulkPackages(ctx, *lines, [&progress] { progress.Step(); });
+  }
   if (auto failed =
           pkg::packages::OutputResults(ctx.cfg(), result.found, result.notFound, ctx.output())) {
     return failed;

@@ -40,7 +40,8 @@ Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& p
   return lookup;
 }
 
-BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::string>& packages) {
+BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::string>& packages,
+                           const std::function<void()>& lineDone) {
   const auto& log = ctx.log;
   BulkResult result;
   for (const auto& text : packages) {
@@ -56,6 +57,7 @@ BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::st
       if (lookup->failure && lookup->status != 404) ++result.failed;
       result.notFound.push_back(text);
     }
+    if (lineDone) lineDone();
   }
   return result;
 }

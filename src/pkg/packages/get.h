@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct BulkResult {
 };
 
 // Looks up every package of the list in order, one request at a time; never stops early.
-BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::string>& packages);
+// `lineDone`, when given, is called after each package.
+BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::string>& packages,
+                           const std::function<void()>& lineDone = nullptr);
 
 }  // namespace orvex::pkg::packages

@@ -1,5 +1,7 @@
 #include "platform/cli/builtin.h"
 
+#include "platform/cli/complete.h"
+#include "platform/cli/completion_scripts.h"
 #include "platform/cli/flag_parser.h"
 #include "platform/cli/help.h"
 #include "platform/cli/walk.h"
@@ -32,17 +34,20 @@ std::unique_ptr<Command> NewHelpCommand(const std::string& rootName) {
   return help;
 }
 
-std::unique_ptr<Command> NewCompletionCommand() {
+std::unique_ptr<Command> NewCompletionCommand(const std::string& rootName) {
   auto completion = std::make_unique<Command>();
   completion->Use = "completion";
   completion->Short = "Generate the autocompletion script for the specified shell";
-  for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
+  for (std::string_view shell : kCompletionShells) {
     auto sub = std::make_unique<Command>();
-    sub->Use = shell;
-    sub->Short = std::string("Generate the autocompletion script for ") + shell;
+    sub->Use = std::string(shell);
+    sub->Short = "Generate the autocompletion script for " + std::string(shell);
+    sub->Long = CompletionHelp(shell, rootName);
     sub->Flags().Bool("no-descriptions", "", "disable completion descriptions");
-    sub->Run = [](Command&, const std::vector<std::string>&) -> Status {
-      return Error("completion scripts are not available in this build");
+    sub->Run = [shell](Command& self, const std::vector<std::string>&) -> Status {
+      auto plain = self.Flags().GetBool("no-descriptions");
+      self.Print(CompletionScript(shell, self.Root().Name(), !(plain.ok() && *plain)));
+      return std::nullopt;
     };
     completion->AddCommand(std::move(sub));
   }
@@ -61,7 +66,10 @@ void AddHelpFlags(Command& cmd) {
 
 void AddDefaultCommands(Command& root) {
   if (root.FindCommand("help") == nullptr) root.AddCommand(NewHelpCommand(root.Name()));
-  if (root.FindCommand("completion") == nullptr) root.AddCommand(NewCompletionCommand());
+  if (root.FindCommand("completion") == nullptr) {
+    root.AddCommand(NewCompletionCommand(root.Name()));
+  }
+  if (root.FindCommand(kCompleteCommandName) == nullptr) root.AddCommand(NewCompleteCommand());
 }
 
 void AddDefaultFlags(Command& root) {

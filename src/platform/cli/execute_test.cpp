@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cli/completion_scripts.h"
 #include "platform/cli/help.h"
 #include "platform/cli/suggest.h"
 
@@ -23,7 +24,7 @@ struct Tree {
     root->PersistentFlags().String("output", "o", "pretty", "output format (json|pretty)");
     root->PersistentPreRun = [this](Command& c, const std::vector<std::string>&) -> Status {
       trace.push_back("hook:" + c.CalledAs());
-      if (c.CalledAs() == "package" && *c.Root().PersistentFlags().GetString("output") == "fail") {
+      if (*c.Root().PersistentFlags().GetString("output") == "fail") {
         return Error("hook failed");
       }
       return std::nullopt;
@@ -185,7 +186,9 @@ TEST(ExecuteTest, ReportsErrorsOnceWithoutUsage) {
        "Run 'orvex --help' for usage.\n"},
       {{"a\"b\n\xff"},
        "Error: unknown command \"a\\\"b\\n\\xff\" for \"orvex\"\nRun 'orvex --help' for usage.\n"},
-      {{"completion", "bash"}, "Error: completion scripts are not available in this build\n"},
+      {{"completion", "bash", "-o", "fail"}, "Error: hook failed\n"},
+      // A failing hook leaves the completion scripts' request without candidates.
+      {{"__complete", "-o", "fail", "--", "get", ""}, "Error: hook failed\n"},
   };
   for (const auto& c : cases) {
     Tree t;
@@ -197,8 +200,9 @@ TEST(ExecuteTest, ReportsErrorsOnceWithoutUsage) {
 
 TEST(ExecuteTest, CompletionCommandsRunTheHookFirst) {
   Tree t;
-  EXPECT_EQ(t.Run({"completion", "zsh", "--no-descriptions"}), 1);
+  EXPECT_EQ(t.Run({"completion", "zsh", "--no-descriptions"}), 0);
   EXPECT_EQ(t.trace, std::vector<std::string>{"hook:zsh"});
+  EXPECT_EQ(t.out, CompletionScript("zsh", "orvex", false));
   EXPECT_EQ(t.Run({"completion"}), 0);
   EXPECT_EQ(t.out,
             "Generate the autocompletion script for the specified shell\n\n"
@@ -216,16 +220,16 @@ TEST(ExecuteTest, CompletionCommandsRunTheHookFirst) {
             "  -v, --verbose count   increase verbosity\n\n"
             "Use \"orvex completion [command] --help\" for more information about a command.\n");
   EXPECT_EQ(t.Run({"completion", "fish", "-h"}), 0);
-  EXPECT_EQ(t.out,
-            "Generate the autocompletion script for fish\n\n"
-            "Usage:\n"
-            "  orvex completion fish [flags]\n\n"
-            "Flags:\n"
-            "  -h, --help              help for fish\n"
-            "      --no-descriptions   disable completion descriptions\n\n"
-            "Global Flags:\n"
-            "  -o, --output string   output format (json|pretty) (default \"pretty\")\n"
-            "  -v, --verbose count   increase verbosity\n");
+  EXPECT_EQ(t.out, CompletionHelp("fish", "orvex") +
+                       "\n"
+                       "Usage:\n"
+                       "  orvex completion fish [flags]\n\n"
+                       "Flags:\n"
+                       "  -h, --help              help for fish\n"
+                       "      --no-descriptions   disable completion descriptions\n\n"
+                       "Global Flags:\n"
+                       "  -o, --output string   output format (json|pretty) (default \"pretty\")\n"
+                       "  -v, --verbose count   increase verbosity\n");
 }
 
 TEST(ExecuteTest, HelpCommandTopics) {

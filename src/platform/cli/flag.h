@@ -26,6 +26,8 @@ struct Flag {
   std::string defValue;  // the default as text ("" / "0" / "false" for zero values)
   bool hidden = false;
   bool changed = false;  // set on the command line
+  // The values offered when the flag's value is completed in a shell; empty when any text goes.
+  std::vector<std::string> values;
 
   std::string text;   // value of a text flag
   int64_t count = 0;  // value of a count flag

@@ -14,9 +14,26 @@
 
 namespace orvex::platform::output {
 
+namespace {
+
+TransientLine*& Transient() {
+  static TransientLine* line = nullptr;
+  return line;
+}
+
+}  // namespace
+
+void SetTransientLine(TransientLine* line) {
+  Transient() = line;
+}
+
 bool WriteAll(int fd, std::string_view text) {
+  if ((fd == 1 || fd == 2) && Transient() != nullptr && !text.empty()) Transient()->BeforeWrite(fd);
   std::string escaped;  // a terminal is shown control characters from outside, not given them
-  text = term::ShownOn(fd, text, escaped);
+  return WriteAllRaw(fd, term::ShownOn(fd, text, escaped));
+}
+
+bool WriteAllRaw(int fd, std::string_view text) {
   while (!text.empty()) {
     auto n = ORVEX_WRITE(fd, text.data(), static_cast<unsigned>(text.size()));
     if (n < 0) {

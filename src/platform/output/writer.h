@@ -6,8 +6,25 @@
 namespace orvex::platform::output {
 
 // Writes all of `text` to the file descriptor, retrying after interruptions and short writes.
-// Returns false with errno set when the stream takes no more.
+// Returns false with errno set when the stream takes no more. Before anything goes to standard
+// output or standard error, a line drawn on the terminal (SetTransientLine) is erased.
 bool WriteAll(int fd, std::string_view text);
+
+// WriteAll without erasing anything first: for drawing the transient line itself.
+bool WriteAllRaw(int fd, std::string_view text);
+
+// A line drawn on the terminal that must go before other output appears there: a progress line.
+class TransientLine {
+ public:
+  virtual ~TransientLine() = default;
+  // Called before `fd` (1 or 2) is written to: takes the line off the screen when that output
+  // would appear on it.
+  virtual void BeforeWrite(int fd) = 0;
+};
+
+// The line that writes to standard output and standard error erase first; nullptr for none.
+// Standard streams are the process's own, so this is the process's one setting.
+void SetTransientLine(TransientLine* line);
 
 // Where printed answers go. A write hands over a finished piece of output in one call; write
 // failures are ignored, so printing never reports an error.
