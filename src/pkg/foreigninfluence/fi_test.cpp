@@ -3,24 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "pkg/foreigninfluence/get.h"
-#include "platform/json/parse.h"
+#include "platform/json/testing.h"
 
 namespace orvex::pkg::foreigninfluence {
 namespace {
 
 using platform::json::Value;
-
-Value Parse(const char* text) {
-  auto v = platform::json::Parse(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v.ok() ? *v : Value();
-}
+using platform::json::testing::ParseOrFail;
+using platform::json::testing::PrintToString;
 
 // What OutputResults prints, and the error it returns ("" when none).
 std::pair<std::string, std::string> Print(const char* format, const Value& answer) {
-  platform::output::StringWriter out;
-  Status failed = OutputResults({"u", 0, "t", format}, answer, out);
-  return {out.text(), failed ? failed->message() : ""};
+  auto printed = PrintToString([&](platform::output::Writer& out) {
+    return OutputResults({"u", 0, "t", format}, answer, out);
+  });
+  return {printed.text, printed.status ? printed.status->message() : ""};
 }
 
 TEST(FociTimestamp, ShowsDateAndTimeOfTheServiceFormOtherwiseTheTextUnchanged) {
@@ -52,14 +49,14 @@ TEST(FociTimestamp, ShowsDateAndTimeOfTheServiceFormOtherwiseTheTextUnchanged) {
 }
 
 TEST(FociOutput, JsonFormPassesTheAnswerThrough) {
-  EXPECT_EQ(Print("json", Parse(R"({"b":{"repo_id":1e20},"a":null})")).first,
+  EXPECT_EQ(Print("json", ParseOrFail(R"({"b":{"repo_id":1e20},"a":null})")).first,
             "{\n  \"a\": null,\n  \"b\": {\n    \"repo_id\": 100000000000000000000\n  }\n}\n");
   EXPECT_EQ(Print("json", Value()).first, "null\n");
-  EXPECT_EQ(Print("json", Parse("{}")).first, "{}\n");
+  EXPECT_EQ(Print("json", ParseOrFail("{}")).first, "{}\n");
 }
 
 TEST(FociOutput, PackageWithoutFociPrintsOnlyItsInformation) {
-  auto [printed, failed] = Print("pretty", Parse(R"({"npm:x": {"repo_id": 7, "foci": true,
+  auto [printed, failed] = Print("pretty", ParseOrFail(R"({"npm:x": {"repo_id": 7, "foci": true,
       "repository_foci": [], "user_foci": null}})"));
   EXPECT_EQ(failed, "");
   EXPECT_EQ(printed, "Found 1 packages:\n\n" + std::string(100, '-') +
@@ -77,7 +74,7 @@ TEST(FociOutput, PackageWithoutFociPrintsOnlyItsInformation) {
 }
 
 TEST(FociOutput, StatisticsShowUnknownWhereTheServiceLeftValuesOut) {
-  auto [printed, failed] = Print("pretty", Parse(R"({"go:x": {"FOCI_STATS": [
+  auto [printed, failed] = Print("pretty", ParseOrFail(R"({"go:x": {"FOCI_STATS": [
       {"country_name": "Sweden", "change_ratio": 0.62, "foci_present": true,
        "country_latitude": 60.1282, "country_longitude": 18.6435},
       {"country_latitude": 1.5},
@@ -96,7 +93,7 @@ TEST(FociOutput, StatisticsShowUnknownWhereTheServiceLeftValuesOut) {
 }
 
 TEST(FociOutput, NullEntryShowsUnknownRatherThanNoInfluence) {
-  auto [printed, failed] = Print("pretty", Parse(R"({"pypi:gone": null})"));
+  auto [printed, failed] = Print("pretty", ParseOrFail(R"({"pypi:gone": null})"));
   EXPECT_EQ(failed, "");
   EXPECT_NE(printed.find("| Repo Id          | Unknown   |\n"
                          "| Foci             | Unknown   |\n"
@@ -115,11 +112,11 @@ TEST(FociOutput, AnswerOfAnotherShapeFailsBeforePrinting) {
        {R"({"go:a": {}, "go:x": {"repo_id": "52589524"}})", R"({"go:x": {"repo_id": 1.5}})",
         R"({"go:x": {"user_foci": [{"UserID": true}]}})",
         R"({"go:x": {"foci_stats": [{"change_ratio": "high"}]}})", R"({"go:x": 3})"}) {
-    auto [printed, failed] = Print("pretty", Parse(answer));
+    auto [printed, failed] = Print("pretty", ParseOrFail(answer));
     EXPECT_EQ(printed, "") << answer;
     EXPECT_NE(failed, "") << answer;
     // The same answer prints in the JSON form, which does not read it as records.
-    EXPECT_EQ(Print("json", Parse(answer)).second, "") << answer;
+    EXPECT_EQ(Print("json", ParseOrFail(answer)).second, "") << answer;
   }
 }
 

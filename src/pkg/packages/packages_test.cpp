@@ -2,38 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/json/parse.h"
+#include "platform/json/testing.h"
 
 namespace orvex::pkg::packages {
 namespace {
 
 using platform::json::Value;
-
-Value Parse(const char* text) {
-  auto v = platform::json::Parse(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v.ok() ? *v : Value();
-}
+using platform::json::testing::ParseOrFail;
+using platform::json::testing::PrintedOrFail;
 
 std::string Print(const char* format, const std::vector<Value>& found,
                   const std::vector<std::string>& notFound) {
-  platform::output::StringWriter out;
-  EXPECT_FALSE(OutputResults({"u", 0, "t", format}, found, notFound, out));
-  return out.text();
+  return PrintedOrFail([&](platform::output::Writer& out) {
+    return OutputResults({"u", 0, "t", format}, found, notFound, out);
+  });
 }
 
 TEST(PackageOutput, JsonFormIsAnArrayOrEmpty) {
   EXPECT_EQ(Print("json", {}, {"x:y"}), "[]\n");
   EXPECT_EQ(Print("json", {Value()}, {}), "[]\n");
-  EXPECT_EQ(Print("json", {Parse(R"({"b":1,"a":null})")}, {}),
+  EXPECT_EQ(Print("json", {ParseOrFail(R"({"b":1,"a":null})")}, {}),
             "[\n  {\n    \"a\": null,\n    \"b\": 1\n  }\n]\n");
 }
 
 TEST(PackageOutput, PrettyFormDrawsALocationRowPerGeocodedLocation) {
-  std::string printed = Print("pretty", {Parse(R"({"RepositoryID": 52589524, "Repository": "uuid",
+  std::string printed =
+      Print("pretty", {ParseOrFail(R"({"RepositoryID": 52589524, "Repository": "uuid",
                                  "GeocodedLocation": [{"CountryName": "Norway", "Timestamp": 1}],
                                  "RepositoryHistory": [{"ID": 7.5, "IsFork": false}]})")},
-                              {"npm:nothing"});
+            {"npm:nothing"});
   // The location row: the answer's id and name, then the location's fields by "%v".
   EXPECT_NE(printed.find("| 52589524 | uuid       | <nil>            | <nil>              | <nil>  "
                          "                | Norway      |"),

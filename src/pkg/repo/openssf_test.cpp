@@ -2,28 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/json/parse.h"
+#include "platform/json/testing.h"
 
 namespace orvex::pkg::repo {
 namespace {
 
 using platform::json::Value;
+using platform::json::testing::ParseOrFail;
+using platform::json::testing::PrintToString;
 
-Value Parse(const char* text) {
-  auto v = platform::json::Parse(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v.ok() ? *v : Value();
-}
-
-struct Printed {
-  std::string text;
-  Status status;
-};
-
-Printed Print(const char* format, const Value& results) {
-  platform::output::StringWriter out;
-  Status status = OutputOpenssfScoreResults({"u", 0, "t", format}, results, "7", out);
-  return {out.text(), status};
+platform::json::testing::Printed Print(const char* format, const Value& results) {
+  return PrintToString([&](platform::output::Writer& out) {
+    return OutputOpenssfScoreResults({"u", 0, "t", format}, results, "7", out);
+  });
 }
 
 const std::string kSeparator = "\n" + std::string(100, '-') + "\n\n";
@@ -31,12 +22,12 @@ const std::string kSeparator = "\n" + std::string(100, '-') + "\n\n";
 TEST(OpenssfOutput, NoListIsNotFoundInBothForms) {
   EXPECT_EQ(Print("json", Value()).text, "Openssf Scorecard not found\n");
   EXPECT_EQ(Print("pretty", Value()).text, "Openssf Scorecard not found\n");
-  EXPECT_EQ(Print("json", Parse("[]")).text, "[]\n");
-  EXPECT_EQ(Print("pretty", Parse("[]")).text, "Found 0 openssf scorecards for repo 7:\n");
+  EXPECT_EQ(Print("json", ParseOrFail("[]")).text, "[]\n");
+  EXPECT_EQ(Print("pretty", ParseOrFail("[]")).text, "Found 0 openssf scorecards for repo 7:\n");
 }
 
 TEST(OpenssfOutput, DetailsTableOnlyForChecksWithDetailLines) {
-  auto printed = Print("pretty", Parse(R"([{"date": "2025-03-31T10:00:00.250Z",
+  auto printed = Print("pretty", ParseOrFail(R"([{"date": "2025-03-31T10:00:00.250Z",
     "ScorecardVersion": "v5", "OverallScore": 6.5, "IndividualResults": [
       {"Name": "A", "Score": 10, "Details": []},
       {"Name": "B", "Score": 0.5, "Details": ["x", "y"]},
@@ -94,7 +85,7 @@ TEST(OpenssfOutput, DetailsTableOnlyForChecksWithDetailLines) {
 }
 
 TEST(OpenssfOutput, ARecordThatDoesNotReadPrintsNothing) {
-  auto answer = Parse(R"([{"Date": "2025-03-31"}])");
+  auto answer = ParseOrFail(R"([{"Date": "2025-03-31"}])");
   auto printed = Print("pretty", answer);
   ASSERT_TRUE(printed.status);
   EXPECT_EQ(printed.text, "");

@@ -2,23 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/json/parse.h"
+#include "platform/json/testing.h"
 
 namespace orvex::pkg::repo {
 namespace {
 
 using platform::json::Value;
+using platform::json::testing::ParseOrFail;
+using platform::json::testing::PrintToString;
 
-Value Parse(const char* text) {
-  auto v = platform::json::Parse(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v.ok() ? *v : Value();
+platform::json::testing::Printed Print(const char* answer) {
+  return PrintToString([&](platform::output::Writer& out) {
+    return OutputReleaseResults({"u", 0, "t", "pretty"}, ParseOrFail(answer), "7", out);
+  });
 }
 
 TEST(ReleaseOutput, EmptyListDrawsBothHeaders) {
-  platform::output::StringWriter out;
-  EXPECT_FALSE(OutputReleaseResults({"u", 0, "t", "pretty"}, Parse("[]"), "7", out));
-  EXPECT_EQ(out.text(),
+  auto printed = Print("[]");
+  EXPECT_FALSE(printed.status);
+  EXPECT_EQ(printed.text,
             "Found 0 releases for repo 7:\n"
             "+------+-----+----------------+-----+------------+-----------+-------------+-----"
             "---------+----------------+\n"
@@ -46,11 +48,10 @@ TEST(ReleaseOutput, AnyFieldOfTheWrongKindFailsBeforePrinting) {
        "[1].UpdatedAt: want an RFC 3339 date-time string, got a number"},
   };
   for (const auto& c : cases) {
-    platform::output::StringWriter out;
-    Status failed = OutputReleaseResults({"u", 0, "t", "pretty"}, Parse(c.answer), "7", out);
-    ASSERT_TRUE(failed) << c.answer;
-    EXPECT_EQ(failed->message(), c.error);
-    EXPECT_EQ(out.text(), "");
+    auto printed = Print(c.answer);
+    ASSERT_TRUE(printed.status) << c.answer;
+    EXPECT_EQ(printed.status->message(), c.error);
+    EXPECT_EQ(printed.text, "");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/json/testing.h"
+
 namespace orvex::pkg::repo {
 namespace {
 
@@ -29,9 +31,9 @@ TEST(ParseDecimalInt, SignAndDigitsWithinTheRange) {
 }
 
 std::string Print(const char* format, const CommitCounts& counts) {
-  platform::output::StringWriter out;
-  EXPECT_FALSE(OutputCommitCountResults({"u", 0, "t", format}, counts, "7", out));
-  return out.text();
+  return platform::json::testing::PrintedOrFail([&](platform::output::Writer& out) {
+    return OutputCommitCountResults({"u", 0, "t", format}, counts, "7", out);
+  });
 }
 
 TEST(CommitCountOutput, ReturnedCountFallsBackToTheCommitsReceived) {

@@ -4,17 +4,16 @@
 
 #include <algorithm>
 
-#include "platform/json/parse.h"
+#include "platform/json/testing.h"
 
 namespace orvex::pkg::repo {
 namespace {
 
 std::string Print(const char* format, const char* answer) {
-  auto results = platform::json::Parse(answer);
-  EXPECT_TRUE(results.ok()) << answer;
-  platform::output::StringWriter out;
-  EXPECT_FALSE(OutputUsersResults({"u", 0, "t", format}, *results, "7", out));
-  return out.text();
+  return platform::json::testing::PrintedOrFail([&](platform::output::Writer& out) {
+    return OutputUsersResults({"u", 0, "t", format}, platform::json::testing::ParseOrFail(answer),
+                              "7", out);
+  });
 }
 
 TEST(UsersOutput, NotFoundNamesTheRepositoryInBothForms) {

@@ -3,24 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "pkg/user/get.h"
-#include "platform/json/parse.h"
+#include "platform/json/testing.h"
 
 namespace orvex::pkg::user {
 namespace {
 
 using platform::json::Value;
-
-Value Parse(const char* text) {
-  auto v = platform::json::Parse(text);
-  EXPECT_TRUE(v.ok()) << text;
-  return v.ok() ? *v : Value();
-}
+using platform::json::testing::ParseOrFail;
+using platform::json::testing::PrintedOrFail;
 
 std::string Print(const char* format, const std::vector<Value>& result,
                   const std::vector<int64_t>& invalid) {
-  platform::output::StringWriter out;
-  EXPECT_FALSE(OutputResults({"u", 0, "t", format}, result, invalid, out));
-  return out.text();
+  return PrintedOrFail([&](platform::output::Writer& out) {
+    return OutputResults({"u", 0, "t", format}, result, invalid, out);
+  });
 }
 
 TEST(UserID, DecimalOnlyWithinTheSigned64BitRange) {
@@ -60,12 +56,12 @@ TEST(UserID, DecimalOnlyWithinTheSigned64BitRange) {
 TEST(UserOutput, JsonFormIsAnArrayOfTheRecordsOrEmpty) {
   EXPECT_EQ(Print("json", {Value()}, {}), "[]\n");
   EXPECT_EQ(Print("json", {}, {5}), "[]\n");
-  EXPECT_EQ(Print("json", {Parse(R"({"ID": 1, "Logins": ["a"]})")}, {5}),
+  EXPECT_EQ(Print("json", {ParseOrFail(R"({"ID": 1, "Logins": ["a"]})")}, {5}),
             "[\n  {\n    \"ID\": 1,\n    \"Logins\": [\n      \"a\"\n    ]\n  }\n]\n");
 }
 
 TEST(UserOutput, EachListItemOnALineOfItsCell) {
-  std::string printed = Print("pretty", {Parse(R"({"ID": 583231,
+  std::string printed = Print("pretty", {ParseOrFail(R"({"ID": 583231,
       "Logins": ["octocat", "octo"], "Names": [1234567, true, null],
       "Repositories": [{"URL": "https://github.com/octocat/x"}, {"Name": "no url"}, {"URL": null},
                        "https://github.com/not/an/object"],
@@ -84,8 +80,8 @@ TEST(UserOutput, EachListItemOnALineOfItsCell) {
 }
 
 TEST(UserOutput, MissingIdAndTheIdsNotFound) {
-  std::string printed =
-      Print("pretty", {Parse(R"({"Logins": ["a"]})"), Parse(R"({"ID": 2.5})")}, {7, -8});
+  std::string printed = Print(
+      "pretty", {ParseOrFail(R"({"Logins": ["a"]})"), ParseOrFail(R"({"ID": 2.5})")}, {7, -8});
   EXPECT_NE(printed.find("| %!f(<nil>) | a      |"), std::string::npos) << printed;
   EXPECT_NE(printed.find("| 2  |        |"), std::string::npos) << printed;
   EXPECT_EQ(printed.substr(0, 118), std::string(100, '-') + "\nFound 2 users:\n\n+");
