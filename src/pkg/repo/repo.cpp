@@ -5,6 +5,7 @@
 #include "platform/output/form.h"
 #include "platform/output/lines.h"
 #include "platform/table/columns.h"
+#include "platform/text/decimal.h"
 
 namespace orvex::pkg::repo {
 namespace {
@@ -87,24 +88,9 @@ const platform::json::Fields<CommitCounts>& CommitCounts::JsonFields() {
 }
 
 std::optional<int64_t> ParseDecimalInt(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  // Accumulated as a negative number, whose range reaches one further than the positive one.
-  int64_t n = 0;
-  constexpr int64_t kMin = INT64_MIN;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    int digit = c - '0';
-    if (n < (kMin + digit) / 10) return std::nullopt;
-    n = n * 10 - digit;
-  }
-  if (negative) return n;
-  if (n == kMin) return std::nullopt;
-  return -n;
+  auto n = platform::text::ParseDecimal(text);
+  if (!n.ok()) return std::nullopt;
+  return *n;
 }
 
 Status OutputCommitCountResults(const config::OrvexConfig& cfg, CommitCounts counts,

@@ -1,40 +1,18 @@
 #include "pkg/user/get.h"
 
-#include <limits>
-
 #include "pkg/api/path.h"
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
+#include "platform/text/decimal.h"
 
 namespace orvex::pkg::user {
 
 Result<int64_t> ParseUserID(std::string_view text) {
-  auto failure = [text](const char* why) {
-    return Error("parsing " + platform::format::Quote(text) + ": " + why);
-  };
-  size_t pos = 0;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    pos = 1;
+  auto id = platform::text::ParseDecimal(text);
+  if (!id.ok()) {
+    return Error("parsing " + platform::format::Quote(text) + ": " + id.error().message());
   }
-  if (pos == text.size()) return failure("invalid syntax");
-  // Accumulated as a negative number, which reaches the lowest id without overflowing.
-  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-  int64_t value = 0;
-  bool overflow = false;
-  for (; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c < '0' || c > '9') return failure("invalid syntax");
-    int digit = c - '0';
-    if (value < (kMin + digit) / 10) {
-      overflow = true;
-    } else {
-      value = value * 10 - digit;
-    }
-  }
-  if (overflow || (!negative && value == kMin)) return failure("value out of range");
-  return negative ? value : -value;
+  return *id;
 }
 
 Result<platform::json::Value> GetSingleUser(const config::Context& ctx, int64_t userid) {
