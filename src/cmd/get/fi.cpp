@@ -23,15 +23,9 @@ std::unique_ptr<platform::cli::Command> NewFiCmd(const Context& ctx) {
       "line:\n  nuget:messagepack\n  " +
       example + "\n  pypi:requests";
   q.example = "  orvex get fi " + example + "\n  orvex get fi file:packages.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validateFiArgs(c, args);
-  };
-  q.single = [](const Context& run, const NoOptions&, const std::string& arg) {
-    return processSinglePackage(run, arg);
-  };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return processBulkPackages(run, path);
-  };
+  q.check = PlainCheck(validateFiArgs);
+  q.single = PlainForm(processSinglePackage);
+  q.bulk = PlainForm(processBulkPackages);
   return NewQueryCmd(ctx, std::move(q));
 }
 

@@ -26,15 +26,9 @@ std::unique_ptr<platform::cli::Command> NewOssfScorecardCmd(const Context& ctx) 
       "222145945";
   q.example =
       "  orvex get ossf-scorecard 52589524\n  orvex get ossf-scorecard file:repositories.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validateOssfScorecardArgs(c, args);
-  };
-  q.single = [](const Context& run, const NoOptions&, const std::string& repoId) {
-    return processOpenssfScoreSingleRepo(run, repoId);
-  };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return processOpenssfScoreBulkRepos(run, path);
-  };
+  q.check = PlainCheck(validateOssfScorecardArgs);
+  q.single = PlainForm(processOpenssfScoreSingleRepo);
+  q.bulk = PlainForm(processOpenssfScoreBulkRepos);
   return NewQueryCmd(ctx, std::move(q));
 }
 

@@ -18,15 +18,9 @@ std::unique_ptr<platform::cli::Command> NewPackageCmd(const Context& ctx) {
       "package per line:\n  nuget:messagepack\n  " +
       example + "\n  pypi:requests";
   q.example = "  orvex get package " + example + "\n  orvex get package file:packages.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validatePackageArgs(c, args);
-  };
-  q.single = [](const Context& run, const NoOptions&, const std::string& arg) {
-    return pkgProcessSinglePackage(run, arg);
-  };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return pkgProcessBulkPackages(run, path);
-  };
+  q.check = PlainCheck(validatePackageArgs);
+  q.single = PlainForm(pkgProcessSinglePackage);
+  q.bulk = PlainForm(pkgProcessBulkPackages);
   return NewQueryCmd(ctx, std::move(q));
 }
 

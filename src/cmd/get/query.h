@@ -47,6 +47,19 @@ struct Query {
   std::function<Status(const Context&, const Options&, const std::string& path)> bulk;
 };
 
+// The argument check and the forms of a query without flags, written as plain functions:
+// `q.check = PlainCheck(validateTagsArgs); q.single = PlainForm(processTagsSingleRepo);`.
+inline auto PlainCheck(Status (*check)(const platform::cli::Command&, const Args&)) {
+  return [check](const platform::cli::Command& c, const Args& args, const NoOptions&) {
+    return check(c, args);
+  };
+}
+inline auto PlainForm(Status (*form)(const Context&, const std::string&)) {
+  return [form](const Context& ctx, const NoOptions&, const std::string& arg) {
+    return form(ctx, arg);
+  };
+}
+
 // The usage line shown in missing-argument messages: "orvex get package [package|file:path]
 // [flags]".
 std::string UsageLine(const platform::cli::Command& cmd);

@@ -25,15 +25,9 @@ std::unique_ptr<platform::cli::Command> NewReleasesCmd(const Context& ctx) {
       "packages, create a text file with one github repository id per line:\n  52589524\n  "
       "222145945";
   q.example = "  orvex get releases 52589524\n  orvex get releases file:repositories.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validateReleasesArgs(c, args);
-  };
-  q.single = [](const Context& run, const NoOptions&, const std::string& repoId) {
-    return processReleasesSingleRepo(run, repoId);
-  };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return processReleasesBulkRepos(run, path);
-  };
+  q.check = PlainCheck(validateReleasesArgs);
+  q.single = PlainForm(processReleasesSingleRepo);
+  q.bulk = PlainForm(processReleasesBulkRepos);
   return NewQueryCmd(ctx, std::move(q));
 }
 

@@ -25,15 +25,9 @@ std::unique_ptr<platform::cli::Command> NewTagsCmd(const Context& ctx) {
       "packages, create a text file with one github repository id per line:\n  52589524\n  "
       "222145945";
   q.example = "  orvex get tags 52589524\n  orvex get tags file:repositories.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validateTagsArgs(c, args);
-  };
-  q.single = [](const Context& run, const NoOptions&, const std::string& repoId) {
-    return processTagsSingleRepo(run, repoId);
-  };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return processTagsBulkRepos(run, path);
-  };
+  q.check = PlainCheck(validateTagsArgs);
+  q.single = PlainForm(processTagsSingleRepo);
+  q.bulk = PlainForm(processTagsBulkRepos);
   return NewQueryCmd(ctx, std::move(q));
 }
 

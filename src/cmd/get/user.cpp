@@ -15,9 +15,7 @@ std::unique_ptr<platform::cli::Command> NewUserCmd(const Context& ctx) {
       "user: 1234567\n  Bulk users:  file:myusers.txt\n\nFor bulk users, create a text file with "
       "one user ID per line:\n  1234567\n  12345";
   q.example = "  orvex get user 1234567\n  orvex get user file:users.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validateUserArgs(c, args);
-  };
+  q.check = PlainCheck(validateUserArgs);
   q.single = [](const Context& run, const NoOptions&, const std::string& arg) -> Status {
     auto id = pkg::user::ParseUserID(arg);
     if (!id.ok()) {
@@ -26,9 +24,7 @@ std::unique_ptr<platform::cli::Command> NewUserCmd(const Context& ctx) {
     }
     return processSingleUser(run, *id);
   };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return processBulkUsers(run, path);
-  };
+  q.bulk = PlainForm(processBulkUsers);
   return NewQueryCmd(ctx, std::move(q));
 }
 

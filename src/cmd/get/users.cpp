@@ -24,15 +24,9 @@ std::unique_ptr<platform::cli::Command> NewRepositoryCmd(const Context& ctx) {
       "repository: 52589524\n  Bulk repositories:  file:myrepositories.txt\n\nFor bulk "
       "repositories, create a text file with one repository per line:\n  52589524\n  222145945";
   q.example = "  orvex get users 52589524\n  orvex get users file:repositories.txt";
-  q.check = [](const platform::cli::Command& c, const Args& args, const NoOptions&) {
-    return validateRepositoryArgs(c, args);
-  };
-  q.single = [](const Context& run, const NoOptions&, const std::string& repoId) {
-    return processUsersSingleRepo(run, repoId);
-  };
-  q.bulk = [](const Context& run, const NoOptions&, const std::string& path) {
-    return processUsersBulkRepos(run, path);
-  };
+  q.check = PlainCheck(validateRepositoryArgs);
+  q.single = PlainForm(processUsersSingleRepo);
+  q.bulk = PlainForm(processUsersBulkRepos);
   return NewQueryCmd(ctx, std::move(q));
 }
 
