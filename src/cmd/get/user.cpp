@@ -47,7 +47,10 @@ Status processSingleUser(const Context& ctx, int64_t userid) {
 Status processBulkUsers(const Context& ctx, const std::string& path) {
   auto lines = ReadList(ctx, path, "failed to read users file");
   if (!lines.ok()) return lines.error();
-  auto users = pkg::user::GetBulkUsers(ctx, *lines);
+  auto users = [&] {
+    auto progress = BulkProgress(ctx, lines->size());
+    return pkg::user::GetBulkUsers(ctx, *lines, [&progress] { progress.Step(); });
+  }();
   if (!users.ok()) return users.error();
   return pkg::user::OutputResults(ctx.cfg(), users->found, users->notFound, ctx.output());
 }

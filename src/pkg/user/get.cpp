@@ -24,7 +24,8 @@ Result<platform::json::Value> GetSingleUser(const config::Context& ctx, int64_t 
   return std::move(answer->value);
 }
 
-Result<BulkResult> GetBulkUsers(const config::Context& ctx, const std::vector<std::string>& users) {
+Result<BulkResult> GetBulkUsers(const config::Context& ctx, const std::vector<std::string>& users,
+                                const std::function<void()>& lineDone) {
   BulkResult result;
   for (const auto& line : users) {
     auto id = ParseUserID(line);
@@ -36,6 +37,7 @@ Result<BulkResult> GetBulkUsers(const config::Context& ctx, const std::vector<st
     } else {
       result.found.push_back(std::move(record).value());
     }
+    if (lineDone) lineDone();
   }
   return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ struct BulkResult {
 };
 
 // Looks up every id of the list in order, one request at a time, and stops at the first line
-// that is not an id or whose request fails, returning that error.
-Result<BulkResult> GetBulkUsers(const config::Context& ctx, const std::vector<std::string>& users);
+// that is not an id or whose request fails, returning that error. `lineDone`, when given, is
+// called after each id looked up.
+Result<BulkResult> GetBulkUsers(const config::Context& ctx, const std::vector<std::string>& users,
+                                const std::function<void()>& lineDone = nullptr);
 
 }  // namespace orvex::pkg::user
