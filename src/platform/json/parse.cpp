@@ -2,10 +2,6 @@
 
 #include <simdjson.h>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +13,13 @@
 
 #include "platform/json/document.h"
 
+#include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::json {
 namespace {
+
+using memory::AdviseLargePages;
 
 // Our own short words for the decoder's failures.
 std::string Describe(simdjson::error_code code) {
@@ -82,21 +81,6 @@ std::string RepairUtf8(std::string_view text) {
     }
   }
   return out;
-}
-
-// Big buffers are filled once and read straight through; larger pages make their first
-// touch much cheaper.
-void AdviseLargePages(void* p, size_t n) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kPage = 4096;
-  if (n < (size_t{8} << 20)) return;
-  uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-  uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(kPage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)n;
-#endif
 }
 
 // The text with ".0" after every integer of 19 digits or more, so that the tree decoder reads
