@@ -39,13 +39,7 @@ Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery&
   if (!json) return std::nullopt;
   // An empty list asked nothing: its answer is null, not an empty array.
   if (gathered.empty()) return platform::json::PrintIndented(platform::json::Value(), ctx.output());
-  return platform::json::PrintIndentedWith(
-      [&](platform::json::Encoder& e) {
-        e.BeginList();
-        for (const auto& answer : gathered) e.Write(answer);
-        e.EndList();
-      },
-      ctx.output());
+  return platform::json::PrintIndentedList(gathered, ctx.output());
 }
 
 }  // namespace orvex::cmd::get

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/http/certificate_cause.h"
@@ -17,6 +18,8 @@ constexpr long kKeepAliveSeconds = 30;
 constexpr long kIdleConnectionSeconds = 90;
 constexpr long kContinueWaitMs = 1000;
 constexpr auto kTlsHandshakeLimit = std::chrono::seconds(10);
+// Large answers arrive in fewer, larger pieces.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 std::string_view TrimLine(std::string_view s) {
   while (!s.empty() &&
@@ -36,7 +39,20 @@ struct Transfer {
   HandshakeLimit* handshake = nullptr;
   Stop stop = Stop::None;
   CURL* handle = nullptr;
+  bool sized = false;  // room made for the announced length, if any
 };
+
+// An answer that announces its length gets its room once, instead of growing as it arrives.
+void SizeBody(Transfer& t) {
+  t.sized = true;
+  curl_off_t announced = -1;
+  if (curl_easy_getinfo(t.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+      announced <= 0) {
+    return;
+  }
+  if (static_cast<uint64_t>(announced) > t.maxBody) return;
+  ReserveBody(t.response.body, static_cast<size_t>(announced), t.maxBody);
+}
 
 // Returning less than it was given makes the library abandon the transfer.
 size_t OnBody(char* data, size_t size, size_t n, void* user) noexcept {
@@ -47,6 +63,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) noexcept {
     return 0;
   }
   try {
+    if (!t->sized) SizeBody(*t);
     AppendWithin(t->response.body, data, len, t->maxBody);
   } catch (...) {  // bad_alloc, or length_error beyond what a string can hold
     t->stop = Transfer::Stop::OutOfMemory;
@@ -201,6 +218,7 @@ struct CurlTransport::Impl {
       curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, dir);
     }
     curl_easy_setopt(handle, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);

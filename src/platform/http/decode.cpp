@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -52,10 +53,30 @@ Status RunInto(std::string_view data, int windowBits, std::string_view what, siz
   }
 }
 
+// Deflate turns one byte into at most about a thousand.
+constexpr size_t kMostExpansion = 1032;
+
+// What the inflated text is likely to hold: a gzip member tells its own size in its last four
+// bytes (trusted only as far as the data could hold it); raw or zlib-wrapped data a few times
+// its own size.
+size_t ExpectedSize(std::string_view data, int windowBits) {
+  constexpr size_t kGzipTrailer = 8;
+  const size_t most =
+      data.size() > SIZE_MAX / kMostExpansion ? SIZE_MAX : data.size() * kMostExpansion;
+  if (windowBits > MAX_WBITS && data.size() >= 2 * kGzipTrailer) {
+    const auto* tail = reinterpret_cast<const unsigned char*>(data.data() + data.size() - 4);
+    size_t told =
+        size_t{tail[0]} | size_t{tail[1]} << 8 | size_t{tail[2]} << 16 | size_t{tail[3]} << 24;
+    return std::min(told, most);
+  }
+  return std::min(data.size() * 4, most);
+}
+
 Result<std::string> Run(std::string_view data, int windowBits, std::string_view what,
                         size_t maxBytes) {
   std::string out;
   try {
+    ReserveBody(out, std::min(ExpectedSize(data, windowBits), maxBytes), maxBytes);
     if (Status failed = RunInto(data, windowBits, what, maxBytes, out)) return *failed;
   } catch (const std::bad_alloc&) {
     return Error("out of memory while inflating the answer");

@@ -32,6 +32,15 @@ TEST(Decode, StopsInflatingAtTheCap) {
   EXPECT_EQ(DecodeContent(r, 4 << 20)->message(), "the answer is larger than 4 MiB");
 }
 
+// The inflated text comes with the decoder's spare room after it, so it is not copied again.
+TEST(Decode, InflatedTextKeepsSpareRoom) {
+  std::string text(1 << 16, 'x');
+  auto gz = Gunzip(testing::Gzip(text), kMaxAnswerBytes);
+  ASSERT_TRUE(gz.ok()) << gz.error().message();
+  EXPECT_EQ(*gz, text);
+  EXPECT_GE(gz->capacity(), text.size() + kBodySpareRoom);
+}
+
 // With the address space held short, inflating a body that would fit under the cap but not
 // in memory ends in an error, not in an abort.
 TEST(DecodeDeathTest, OutOfMemoryIsAnError) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/memory/large_pages.h"
+
 namespace orvex::platform::http {
 
 std::string AnswerTooLarge(size_t limit) {
@@ -24,8 +26,15 @@ std::string AnswerTooLarge(size_t limit) {
 void AppendWithin(std::string& body, const char* data, size_t n, size_t limit) {
   if (body.size() + n > body.capacity()) {
     body.reserve(std::min(std::bit_ceil(body.size() + n), limit));
+    memory::AdviseLargePages(body.data() + body.size(), body.capacity() - body.size());
   }
   body.append(data, n);
+}
+
+void ReserveBody(std::string& body, size_t expected, size_t limit) {
+  if (expected > limit) return;
+  body.reserve(expected + std::min(kBodySpareRoom, limit - expected));
+  memory::AdviseLargePages(body.data(), body.capacity());
 }
 
 }  // namespace orvex::platform::http

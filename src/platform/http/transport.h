@@ -19,6 +19,15 @@ std::string AnswerTooLarge(size_t limit);
 // about one and a half times the limit while it moves.
 void AppendWithin(std::string& body, const char* data, size_t n, size_t limit);
 
+// The room kept after a body for the JSON decoder, which reads a little beyond the text: a body
+// with this much spare room is decoded where it lies instead of being copied first.
+inline constexpr size_t kBodySpareRoom = 64;
+
+// Makes room at once for a body of `expected` bytes and the spare room after it, never past
+// `limit`; a body expected to be larger than `limit` is left as it is (reading it fails at the
+// limit).
+void ReserveBody(std::string& body, size_t expected, size_t limit);
+
 // One exchange with a server. The request goes out with exactly the headers it carries (the
 // transport adds only what the wire needs: Host, Content-Length and the like); the answer comes
 // back as received: a redirect is returned, not followed, no cookie is kept and the body is not

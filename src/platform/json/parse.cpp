@@ -14,10 +14,13 @@
 #include "platform/json/document.h"
 #include "platform/json/large_pages.h"
 
+#include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::json {
 namespace {
+
+using memory::AdviseLargePages;
 
 // Our own short words for the decoder's failures.
 std::string Describe(simdjson::error_code code) {
