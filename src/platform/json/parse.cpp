@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "platform/json/document.h"
-#include "platform/json/large_pages.h"
 
 #include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"

@@ -1,15 +1,13 @@
-#include "platform/memory/large_pages.h"
-
-#if defined(__linux__)
 #include <sys/mman.h>
-#endif
 
 #include <cstdint>
+
+#include "platform/memory/large_pages.h"
 
 namespace orvex::platform::memory {
 
 void AdviseLargePages(void* p, size_t n) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE)
   constexpr uintptr_t kPage = 4096;
   if (n < (size_t{8} << 20)) return;
   uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);

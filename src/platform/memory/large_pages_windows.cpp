@@ -1,0 +1,7 @@
+#include "platform/memory/large_pages.h"
+
+namespace orvex::platform::memory {
+
+void AdviseLargePages(void*, size_t) {}
+
+}  // namespace orvex::platform::memory
