@@ -173,6 +173,23 @@ def output_matches(expected, actual):
 # Stubs
 
 
+def stop_process(process):
+    """Ends a helper server started by a case (SIGTERM, then SIGKILL after 5 s) and closes its
+    pipes."""
+    if process is None:
+        return
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    for pipe in (process.stdout, process.stderr):
+        if pipe:
+            pipe.close()
+
+
 def free_port(host):
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind((host, 0))
@@ -207,16 +224,7 @@ class Stub:
         return "stub did not start: no free port"
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        if self.process:
-            self.process.stdout.close()
-            self.process.stderr.close()
+        stop_process(self.process)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -380,15 +388,7 @@ class TlsServer:
         return "nginx did not start: no free port"
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        if self.process:
-            self.process.stderr.close()
+        stop_process(self.process)
 
     def access_log(self):
         path = os.path.join(self.dir or "", "access.log")
