@@ -169,11 +169,16 @@ std::vector<Flag*> FlagSet::All() const {
   return out;
 }
 
-std::string FlagUsages(std::vector<const Flag*> flags) {
+std::vector<const Flag*> ListedFlags(std::vector<const Flag*> flags) {
   flags.erase(std::remove_if(flags.begin(), flags.end(), [](const Flag* f) { return f->hidden; }),
               flags.end());
   std::stable_sort(flags.begin(), flags.end(),
                    [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  return flags;
+}
+
+std::string FlagUsages(std::vector<const Flag*> flags) {
+  flags = ListedFlags(std::move(flags));
   std::vector<std::string> heads;
   size_t widest = 0;
   for (const Flag* f : flags) {

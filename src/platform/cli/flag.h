@@ -73,6 +73,9 @@ class FlagSet {
   std::vector<std::unique_ptr<Flag>> flags_;
 };
 
+// The flags a user is shown, help and manual pages alike: hidden ones left out, sorted by name.
+std::vector<const Flag*> ListedFlags(std::vector<const Flag*> flags);
+
 // The flag lines of a help text, sorted by long name, descriptions aligned one column apart
 // from the longest head (three spaces after it). Hidden flags are left out. Every line ends
 // with a line break; empty when no flag is visible.

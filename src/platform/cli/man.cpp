@@ -68,10 +68,7 @@ std::string Paragraphs(std::string_view text) {
 }
 
 std::string FlagEntries(std::vector<const Flag*> flags) {
-  flags.erase(std::remove_if(flags.begin(), flags.end(), [](const Flag* f) { return f->hidden; }),
-              flags.end());
-  std::stable_sort(flags.begin(), flags.end(),
-                   [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  flags = ListedFlags(std::move(flags));
   std::string out;
   for (const Flag* f : flags) {
     out += ".TP\n";
