@@ -16,10 +16,8 @@ namespace format = platform::format;
 namespace output = platform::output;
 
 // The member under exactly `key`, or null when the record lacks it.
-const Value& Member(const Value& record, const char* key) {
-  static const Value kNull;
-  const Value* v = record.find(key);
-  return v == nullptr ? kNull : *v;
+Value Member(const Value& record, const char* key) {
+  return record.member(key);
 }
 
 // A row of the repository table: the package's answer with one of its geocoded locations.
@@ -35,7 +33,7 @@ platform::table::Columns<Located> RepositoryColumns() {
   };
   for (const char* field : geoLocationFields) {
     columns.push_back(
-        {field, [field](const Located& r) { return Cell(format::V(Member(r.location, field))); }});
+        {field, [field](const Located& r) { return format::VCell(Member(r.location, field)); }});
   }
   return columns;
 }
@@ -46,8 +44,8 @@ platform::table::Columns<Value> HistoryColumns() {
     // The record's id is a whole number; every other field shows as it came.
     bool id = std::string_view(field) == "ID";
     columns.push_back({field, [field, id](const Value& record) {
-                         const Value& v = Member(record, field);
-                         return Cell(id ? format::F(v, 0) : format::V(v));
+                         const Value v = Member(record, field);
+                         return id ? Cell(format::F(v, 0)) : format::VCell(v);
                        }});
   }
   return columns;

@@ -44,6 +44,11 @@ bool Cell::IsNumber() const {
   }
 }
 
+Cell VCell(const json::Value& value) {
+  if (value.document() != nullptr && value.is_string()) return BorrowedText{value.text()};
+  return V(value);
+}
+
 std::string TimeText(const time::Time& t) {
   time::Time::Civil c = t.ToCivil();
   std::string s;
@@ -76,6 +81,7 @@ std::string CellText(const Cell& cell) {
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const time::Time& t) const { return TimeText(t); }
     std::string operator()(const json::Value& v) const { return V(v); }
+    std::string operator()(BorrowedText t) const { return std::string(t.text); }
   };
   return std::visit(Visitor{}, cell.holder());
 }
@@ -87,6 +93,9 @@ void AppendCellText(std::string& out, const Cell& cell) {
       return;
     case 6:
       AppendV(out, std::get<json::Value>(cell.holder()));
+      return;
+    case 7:
+      out.append(std::get<BorrowedText>(cell.holder()).text);
       return;
     default:
       out.append(CellText(cell));

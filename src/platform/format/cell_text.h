@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/json/value.h"
@@ -9,12 +10,17 @@
 
 namespace orvex::platform::format {
 
-// One table cell: text, a whole number, a floating-point number, a boolean, a time value or
-// any other value.
+// A text a cell refers to without a copy: it must outlive the table the cell goes into.
+struct BorrowedText {
+  std::string_view text;
+};
+
+// One table cell: text, a whole number, a floating-point number, a boolean, a time value, any
+// other value, or a borrowed text.
 class Cell {
  public:
-  using Holder =
-      std::variant<std::string, int64_t, uint64_t, double, bool, time::Time, json::Value>;
+  using Holder = std::variant<std::string, int64_t, uint64_t, double, bool, time::Time, json::Value,
+                              BorrowedText>;
 
   Cell() : v_(std::string()) {}
   Cell(std::string s) : v_(std::move(s)) {}  // NOLINT: implicit by design
@@ -30,6 +36,7 @@ class Cell {
   Cell(bool b) : v_(b) {}
   Cell(time::Time t) : v_(t) {}
   Cell(json::Value v) : v_(std::move(v)) {}
+  Cell(BorrowedText t) : v_(t) {}
 
   const Holder& holder() const { return v_; }
 
@@ -39,6 +46,10 @@ class Cell {
  private:
   Holder v_;
 };
+
+// A value's "%v" text as a cell. The text of a value read from a parsed document is borrowed
+// from the document rather than copied (the document outlives any table drawn from it).
+Cell VCell(const json::Value& value);
 
 // The text of a cell: texts unchanged, whole numbers in decimal, doubles and generic values by
 // "%v", booleans as true/false, time values by TimeText.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/json/testing.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -59,6 +61,29 @@ TEST(CellTextTest, ScalarCells) {
     EXPECT_EQ(CellText(c.cell), c.text);
     EXPECT_EQ(c.cell.IsNumber(), c.number) << c.text;
   }
+}
+
+TEST(CellTextTest, ValueCellsBorrowOnlyParsedTexts) {
+  json::Value doc = json::testing::ParseOrFail(R"({"s":"parsed","n":5,"b":true,"z":null})");
+  struct Case {
+    json::Value value;
+    bool borrowed;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {doc.member("s"), true, "parsed"}, {json::Value("built"), false, "built"},
+      {doc.member("n"), false, "5"},     {doc.member("b"), false, "true"},
+      {doc.member("z"), false, "<nil>"}, {doc.member("missing"), false, "<nil>"},
+  };
+  for (const Case& c : cases) {
+    Cell cell = VCell(c.value);
+    EXPECT_EQ(std::holds_alternative<BorrowedText>(cell.holder()), c.borrowed) << c.text;
+    EXPECT_EQ(CellText(cell), c.text);
+    // A "%v" text is a text: never right-aligned as a number.
+    EXPECT_FALSE(cell.IsNumber()) << c.text;
+  }
+  EXPECT_EQ(std::get<BorrowedText>(VCell(doc.member("s")).holder()).text.data(),
+            doc.member("s").text().data());
 }
 
 TEST(CellTextTest, TimeCells) {

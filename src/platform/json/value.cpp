@@ -192,6 +192,26 @@ const Value* Value::find(std::string_view key) const {
   return it == members.end() ? nullptr : &it->second;
 }
 
+Value Value::member(std::string_view key) const {
+  if (v_.index() != kNodeIndex) {
+    const Value* v = find(key);
+    return v == nullptr ? Value() : *v;
+  }
+  const Node& n = node();
+  if (n.doc->Type(n.place) != '{') return Value();
+  if (n.laid && n.laid->object) {
+    auto it = n.laid->object->find(key);
+    return it == n.laid->object->end() ? Value() : it->second;
+  }
+  // Of a repeated key the last one counts.
+  const size_t end = n.doc->End(n.place);
+  size_t found = 0;
+  for (size_t i = n.place + 1; i < end; i = n.doc->After(i + 1)) {
+    if (n.doc->Text(i) == key) found = i + 1;
+  }
+  return found == 0 ? Value() : Value(n.doc, found);
+}
+
 bool operator==(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {

@@ -67,6 +67,10 @@ class Value {
   // The member under exactly `key` (case-sensitive), or nullptr when this is not an object
   // or has no such member.
   const Value* find(std::string_view key) const;
+  // The same member as a value of its own, or a null value. A member of a value read from a
+  // parsed text is returned as its place there, so nothing of this object is laid out: the
+  // cheap way to read a few members of each of many records.
+  Value member(std::string_view key) const;
 
   // The parsed document and place this value is read from; null for a value built in the
   // program.

@@ -159,6 +159,24 @@ TEST(ParsedValue, ReadsMembersAndChangesLikeABuiltValue) {
   EXPECT_EQ(Indented(v), "{\n  \"j\": [\n    1,\n    \"x\"\n  ],\n  \"k\": 2,\n  \"s\": \"t\"\n}");
 }
 
+TEST(ParsedValue, MemberReadsLikeFind) {
+  auto parsed = Parse(R"({"k":1,"j":[1,"x"],"k":2,"s":"t","":null})");
+  ASSERT_TRUE(parsed.ok());
+  const Value built = Value::Object{{"k", 2}, {"s", "t"}};
+  const Value& read = *parsed;
+  for (const Value* v : {&read, &built}) {
+    EXPECT_EQ(v->member("k"), Value(2));  // the last of a repeated key
+    EXPECT_EQ(v->member("s"), Value("t"));
+    EXPECT_TRUE(v->member("K").is_null());
+    EXPECT_TRUE(v->member("s").member("x").is_null());  // not an object
+  }
+  EXPECT_EQ(parsed->member("j").as_list()[1].text(), "x");
+  EXPECT_TRUE(parsed->member("").is_null());
+  // Laid out first or not, the answer is the same.
+  (void)parsed->as_object();
+  EXPECT_EQ(parsed->member("k"), Value(2));
+}
+
 TEST(ParsedValue, ParsingAStringLeavesItAsItWas) {
   for (std::string text : {std::string(R"({"b":[1,2],"a":"x"})"), std::string("[1e400]"),
                            std::string("\"a\xff\""), std::string("12")}) {

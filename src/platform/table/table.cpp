@@ -1,8 +1,10 @@
 #include "platform/table/table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
+#include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::table {
@@ -157,17 +159,59 @@ std::string UpperOutsideEscapes(std::string_view s) {
   return out;
 }
 
+namespace {
+
+constexpr size_t kBlock = size_t{1} << 20;
+
+bool IsPlain(std::string_view s) {
+  if (s.empty()) return true;
+  if (s.front() == ' ' || s.back() == ' ') return false;
+  bool plain = true;
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    plain &= c >= 0x20 && c < 0x7f;
+  }
+  return plain;
+}
+
+}  // namespace
+
+std::string_view Table::Cells::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > block_left) {
+    const size_t size = std::max(kBlock, text.size());
+    blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    block_at = blocks.back().get();
+    block_left = size;
+  }
+  std::memcpy(block_at, text.data(), text.size());
+  std::string_view kept(block_at, text.size());
+  block_at += text.size();
+  block_left -= text.size();
+  return kept;
+}
+
 void Table::Cells::Add(const std::vector<Cell>& cells) {
   for (const Cell& cell : cells) {
-    const size_t begin = text.size();
-    format::AppendCellText(text, cell);
-    if (text.find_first_of("\t\r", begin) != std::string::npos) {
-      std::string resolved = ResolveControls(text.substr(begin));
-      text.resize(begin);
-      text.append(resolved);
+    std::string_view text;
+    const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder());
+    if (borrowed != nullptr) {
+      text = borrowed->text;
+    } else {
+      scratch.clear();
+      format::AppendCellText(scratch, cell);
+      text = scratch;
     }
-    ends.push_back(text.size());
-    numbers.push_back(cell.IsNumber());
+    bool plain = IsPlain(text);
+    if (!plain && text.find_first_of("\t\r") != std::string_view::npos) {
+      scratch = ResolveControls(std::string(text));
+      text = Keep(scratch);
+      plain = IsPlain(text);
+    } else if (borrowed == nullptr) {
+      text = Keep(text);
+    }
+    texts.push_back(text);
+    flags.push_back(static_cast<uint8_t>((cell.IsNumber() ? kNumber : 0) | (plain ? kPlain : 0)));
   }
 }
 
@@ -177,24 +221,22 @@ void Table::SetHeader(const std::vector<Cell>& header) {
 }
 
 void Table::Append(const std::vector<Cell>& row) {
-  rows_.push_back(Row{cells_.ends.size(), row.size()});
+  rows_.push_back(Row{cells_.texts.size(), row.size()});
   cells_.Add(row);
 }
 
 void Table::ReserveLike(size_t rows) {
   if (rows_.empty()) return;
-  const size_t n = rows_.size();
-  const size_t bytes = cells_.text.size() / n + 1;
-  const size_t cells = cells_.ends.size() / n + 1;
-  cells_.text.reserve(cells_.text.size() + rows * bytes + rows * bytes / 4);
-  cells_.ends.reserve(cells_.ends.size() + rows * cells);
-  cells_.numbers.reserve(cells_.numbers.size() + rows * cells);
-  rows_.reserve(n + rows);
+  const size_t cells = cells_.texts.size() / rows_.size() + 1;
+  cells_.texts.reserve(cells_.texts.size() + rows * cells);
+  cells_.flags.reserve(cells_.flags.size() + rows * cells);
+  rows_.reserve(rows_.size() + rows);
+  memory::AdviseLargePages(cells_.texts.data(), cells_.texts.capacity() * sizeof(std::string_view));
 }
 
 template <class Piece>
 void Table::DrawIn(std::string& out, Piece&& piece) const {
-  const size_t headers = header_.ends.size();
+  const size_t headers = header_.texts.size();
   const bool has_header = headers != 0;
   if (!has_header && rows_.empty()) return;
   size_t columns = headers;
@@ -205,10 +247,18 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
   for (size_t c = 0; c < headers; ++c) WidenFor(header_.At(c), widths[c]);
   for (const Row& r : rows_) {
     for (size_t c = 0; c < r.count; ++c) {
-      WidenFor(cells_.At(r.first + c), widths[c]);
-      if (!cells_.numbers[r.first + c]) right[c] = false;
+      const uint8_t flags = cells_.flags[r.first + c];
+      if (flags & kPlain) {
+        widths[c] = std::max(widths[c], cells_.At(r.first + c).size());
+      } else {
+        WidenFor(cells_.At(r.first + c), widths[c]);
+      }
+      if (!(flags & kNumber)) right[c] = false;
     }
   }
+  // Every line of the table is as long as a border.
+  size_t line = 2;
+  for (size_t w : widths) line += w + 3;
 
   std::vector<size_t> cursors;
   AppendBorder(out, widths);
@@ -222,9 +272,27 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
     AppendBorder(out, widths);
   }
   for (const Row& r : rows_) {
-    AppendRow(
-        out, [&](size_t c) { return c < r.count ? cells_.At(r.first + c) : std::string_view(); },
-        widths, right, cursors);
+    bool plain = r.count == columns;
+    for (size_t c = 0; plain && c < r.count; ++c) plain = cells_.flags[r.first + c] & kPlain;
+    if (plain) {
+      // One line, every cell as it stands: spaces first, then the borders and texts on them.
+      const size_t start = out.size();
+      out.resize(start + line, ' ');
+      char* at = out.data() + start;
+      for (size_t c = 0; c < columns; ++c) {
+        *at = '|';
+        std::string_view s = cells_.At(r.first + c);
+        const size_t fill = widths[c] - s.size();
+        std::memcpy(at + 2 + (right[c] ? fill : 0), s.data(), s.size());
+        at += widths[c] + 3;
+      }
+      at[0] = '|';
+      at[1] = '\n';
+    } else {
+      AppendRow(
+          out, [&](size_t c) { return c < r.count ? cells_.At(r.first + c) : std::string_view(); },
+          widths, right, cursors);
+    }
     if (out.size() >= kPiece) piece(out);
   }
   AppendBorder(out, widths);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,18 +35,24 @@ class Table {
   std::string Draw() const;
 
  private:
-  // The texts of all cells, tabs and carriage returns resolved, one after another; a row is a
-  // run of cells.
+  // The texts of all cells, tabs and carriage returns resolved; a row is a run of cells. A
+  // borrowed text is kept where it is; any other text is written into one of a list of
+  // blocks that never move, so the views stay valid.
   struct Cells {
-    std::string text;
-    std::vector<size_t> ends;  // where each cell's text ends
-    std::vector<bool> numbers;
+    std::vector<std::string_view> texts;
+    std::vector<uint8_t> flags;  // kNumber, kPlain
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* block_at = nullptr;
+    size_t block_left = 0;
+    std::string scratch;
     void Add(const std::vector<Cell>& cells);
-    std::string_view At(size_t i) const {
-      size_t begin = i == 0 ? 0 : ends[i - 1];
-      return std::string_view(text).substr(begin, ends[i] - begin);
-    }
+    std::string_view At(size_t i) const { return texts[i]; }
+    std::string_view Keep(std::string_view text);
   };
+  // A number cell; a plain cell is one line of printable ASCII that neither starts nor ends
+  // with a space, so its width is its length and it is drawn as it stands.
+  static constexpr uint8_t kNumber = 1;
+  static constexpr uint8_t kPlain = 2;
   struct Row {
     size_t first = 0;  // its first cell
     size_t count = 0;

@@ -90,6 +90,32 @@ TEST(TableTest, Drawings) {
        "| \xe4\xb8\xad\xe6\x96\x87    | x    |\n"
        "+---------+------+\n"},
       {"rows without a header", {}, {{"a", 1}}, "+---+---+\n| a | 1 |\n+---+---+\n"},
+      {"one-line rows between rows that need more care",
+       {"Name", "N"},
+       {{"ab", 7},
+        {" lead", 12345},
+        {"two\nlines", 3},
+        {"tail ", 1},
+        {"\xc3\xa9t\xc3\xa9", 5},
+        {"", 0}},
+       "+-------+-------+\n"
+       "| NAME  |     N |\n"
+       "+-------+-------+\n"
+       "| ab    |     7 |\n"
+       "|  lead | 12345 |\n"
+       "| two   |     3 |\n"
+       "| lines |       |\n"
+       "| tail  |     1 |\n"
+       "| \xc3\xa9t\xc3\xa9   |     5 |\n"
+       "|       |     0 |\n"
+       "+-------+-------+\n"},
+      {"borrowed texts are drawn as copies are, controls resolved",
+       {format::BorrowedText{"Borrowed"}},
+       {{format::BorrowedText{"a\tb"}},
+        {format::BorrowedText{"abcd\rxy"}},
+        {format::BorrowedText{"x  "}}},
+       "+----------+\n| BORROWED |\n+----------+\n| a    b   |\n| xycd     |\n| x        |\n"
+       "+----------+\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Draw(c), c.drawing) << c.name;
 }
