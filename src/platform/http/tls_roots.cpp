@@ -1,5 +1,6 @@
 #include "platform/http/tls_roots.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,20 +27,29 @@ std::string Reason(std::string text) {
   return text;
 }
 
+// Reads the file only as far as its first certificate: a bundle is often hundreds of
+// kilobytes, and the check runs before every request.
 Status CheckFile(std::string_view variable, const std::string& path) {
+  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
   errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return Unreadable(variable, path, Reason(std::strerror(errno)));
-  std::string content;
-  char buffer[65536];
+  // The buffer keeps the last bytes of the previous read so that a marker split between two
+  // reads is still found.
+  char buffer[16384];
+  size_t kept = 0;
+  bool found = false;
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-  int err = std::ferror(f) ? errno : 0;
+  while (!found && (n = std::fread(buffer + kept, 1, sizeof buffer - kept, f)) > 0) {
+    std::string_view seen(buffer, kept + n);
+    found = seen.find(kBegin) != std::string_view::npos;
+    kept = std::min(seen.size(), kBegin.size() - 1);
+    std::memmove(buffer, seen.data() + seen.size() - kept, kept);
+  }
+  int err = !found && std::ferror(f) ? errno : 0;
   std::fclose(f);
   if (err != 0) return Unreadable(variable, path, Reason(std::strerror(err)));
-  if (content.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-    return Error(std::string(variable) + ": \"" + path + "\" holds no PEM certificate");
-  }
+  if (!found) return Error(std::string(variable) + ": \"" + path + "\" holds no PEM certificate");
   return std::nullopt;
 }
 

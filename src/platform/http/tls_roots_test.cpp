@@ -21,6 +21,12 @@ class TrustedRootsTest : public testing::Test {
     Write("ca.pem", "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
     Write("empty.pem", "");
     Write("key.pem", "-----BEGIN PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----\n");
+    // Certificates after long preambles: one whose marker straddles the first 16 KB and one
+    // far beyond it; and a long file with none.
+    const std::string cert = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+    Write("straddling.pem", std::string(16384 - 10, '#') + cert);
+    Write("late.pem", std::string(100000, '#') + cert);
+    Write("long-key.pem", std::string(100000, '#') + "-----BEGIN CERTIFICATE----");
     fs::create_directory(dir_ / "hashed");
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -50,6 +56,8 @@ TEST_F(TrustedRootsTest, NamedFilesAndDirectoriesReplaceTheSystemRoots) {
       {{{"SSL_CERT_FILE", Path("ca.pem")}}, Path("ca.pem"), ""},
       {{{"SSL_CERT_DIR", Path("hashed")}}, "", Path("hashed")},
       {{{"CURL_CA_BUNDLE", Path("ca.pem")}}, Path("ca.pem"), ""},
+      {{{"SSL_CERT_FILE", Path("straddling.pem")}}, Path("straddling.pem"), ""},
+      {{{"SSL_CERT_FILE", Path("late.pem")}}, Path("late.pem"), ""},
       // SSL_CERT_FILE wins; the bundle it hides is not even looked at.
       {{{"SSL_CERT_FILE", Path("ca.pem")}, {"CURL_CA_BUNDLE", Path("missing")}},
        Path("ca.pem"),
@@ -87,6 +95,8 @@ TEST_F(TrustedRootsTest, WhatCannotBeUsedIsAnErrorNamingTheVariable) {
        "SSL_CERT_FILE: \"" + Path("empty.pem") + "\" holds no PEM certificate"},
       {{{"SSL_CERT_FILE", Path("key.pem")}},
        "SSL_CERT_FILE: \"" + Path("key.pem") + "\" holds no PEM certificate"},
+      {{{"SSL_CERT_FILE", Path("long-key.pem")}},
+       "SSL_CERT_FILE: \"" + Path("long-key.pem") + "\" holds no PEM certificate"},
       {{{"SSL_CERT_DIR", Path("missing")}},
        "SSL_CERT_DIR: cannot read \"" + Path("missing") + "\": no such file or directory"},
       {{{"SSL_CERT_DIR", Path("ca.pem")}},
