@@ -71,7 +71,8 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
   if (answer.status > 399) api->Mask(answer.body);
   if (answer.status >= 200 && answer.status <= 299 && http::NamesJson(response->headers) &&
       !answer.body.empty()) {
-    Result<json::Value> value = json::Parse(answer.body);
+    // The body is not shown once it has been read as JSON.
+    Result<json::Value> value = json::ParseConsuming(std::move(answer.body));
     if (!value.ok()) return value.error();
     if (Status bad = CheckShape(*value, holder)) return *bad;
     answer.hasValue = !value->is_null();

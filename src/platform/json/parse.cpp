@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/json/document.h"
-
+#include "platform/json/tape_builder.h"
 #include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
 
@@ -83,90 +83,35 @@ std::string RepairUtf8(std::string_view text) {
   return out;
 }
 
-// The text with ".0" after every integer of 19 digits or more, so that the tree decoder reads
-// integers beyond 64 bits as doubles instead of refusing them. Texts are left as they are.
-// Empty when there is no such integer.
-std::string WidenLongIntegers(std::string_view text) {
-  std::string out;
-  size_t copied = 0;
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    char c = text[i];
-    if (c == '"') {
-      for (++i; i < n && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
-      }
-      ++i;
-      continue;
-    }
-    if (c == '-' || (c >= '0' && c <= '9')) {
-      if (c == '-') ++i;
-      size_t digits = i;
-      while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-      digits = i - digits;
-      bool whole = i >= n || (text[i] != '.' && text[i] != 'e' && text[i] != 'E');
-      if (digits >= 19 && whole) {
-        out.append(text.substr(copied, i - copied));
-        out.append(".0");
-        copied = i;
-      }
-      continue;
-    }
-    ++i;
-  }
-  if (copied == 0) return std::string();
-  out.append(text.substr(copied));
-  return out;
-}
-
-// The parsed tape and texts, taken over as they are for a large text; for a small one copied
-// to their exact size, so that many small answers held together cost what they hold.
-std::shared_ptr<const Document> Keep(simdjson::dom::document& doc, size_t textSize) {
+// The tape and texts as built for a large text; for a small one copied to their exact size,
+// so that many small answers held together cost what they hold.
+std::shared_ptr<const Document> Keep(Tape tape, size_t textSize) {
   if (textSize >= (size_t{1} << 16)) {
-    return std::make_shared<const Document>(std::move(doc.tape), std::move(doc.string_buf));
+    return std::make_shared<const Document>(std::move(tape.words), std::move(tape.texts));
   }
-  const uint64_t* tape = doc.tape.get();
-  const size_t words = static_cast<uint32_t>(tape[0]);  // the root word holds the length
-  size_t texts = 0;
-  for (size_t i = 1; i < words; ++i) {
-    const char type = static_cast<char>(tape[i] >> 56);
-    if (type == '"') {
-      const size_t at = tape[i] & ((uint64_t{1} << 56) - 1);
-      uint32_t len;
-      std::memcpy(&len, doc.string_buf.get() + at, sizeof len);
-      texts = std::max(texts, at + sizeof len + len + 1);
-    } else if (type == 'l' || type == 'u' || type == 'd') {
-      ++i;
-    }
-  }
-  auto ownTape = std::make_unique<uint64_t[]>(words);
-  std::memcpy(ownTape.get(), tape, words * sizeof(uint64_t));
-  auto ownTexts = std::make_unique<uint8_t[]>(texts == 0 ? 1 : texts);
-  if (texts != 0) std::memcpy(ownTexts.get(), doc.string_buf.get(), texts);
-  return std::make_shared<const Document>(std::move(ownTape), std::move(ownTexts));
+  auto words = std::make_unique_for_overwrite<uint64_t[]>(tape.word_count);
+  std::memcpy(words.get(), tape.words.get(), tape.word_count * sizeof(uint64_t));
+  auto texts = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(tape.text_bytes, 1));
+  if (tape.text_bytes != 0) std::memcpy(texts.get(), tape.texts.get(), tape.text_bytes);
+  return std::make_shared<const Document>(std::move(words), std::move(texts));
 }
 
-Result<Value> ParsePadded(const char* text, size_t size) {
+// Parses a text followed by the decoder's padding. With `consume`, the text's memory may be
+// given back while the document is built.
+Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
+  if (size > simdjson::SIMDJSON_MAXSIZE_BYTES) return Fail(simdjson::CAPACITY);
   simdjson::dom::parser parser;
+  if (auto e = parser.allocate(std::max<size_t>(size, 64))) return Fail(e);
+  simdjson::internal::dom_parser_implementation& stages = *parser.implementation;
   if (size >= (size_t{8} << 20)) {
-    if (auto e = parser.allocate(size)) return Fail(e);
-    if (auto e = parser.doc.allocate(size)) return Fail(e);
-    AdviseLargePages(parser.doc.tape.get(), (size + 3) * sizeof(uint64_t));
-    AdviseLargePages(parser.doc.string_buf.get(), 5 * size / 3);
-    AdviseLargePages(parser.implementation->structural_indexes.get(), size * sizeof(uint32_t));
+    AdviseLargePages(stages.structural_indexes.get(), size * sizeof(uint32_t));
   }
-  simdjson::dom::element root;
-  auto code = parser.parse(text, size, false).get(root);
-  if (code == simdjson::NUMBER_ERROR) {
-    std::string widened = WidenLongIntegers(std::string_view(text, size));
-    if (!widened.empty()) {
-      simdjson::padded_string again(widened);
-      code = parser.parse(again).get(root);
-    }
-  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  auto code = stages.stage1(bytes, size, simdjson::stage1_mode::regular);
+  Tape tape;
+  if (code == simdjson::SUCCESS) code = BuildTape(stages, bytes, size, consume, tape);
   if (code != simdjson::SUCCESS) return Fail(code);
-  return Value(Keep(parser.doc, size), Document::kRoot);
+  return Value(Keep(std::move(tape), size), Document::kRoot);
 }
 
 // A copy of the text with the room after it that the decoder reads ahead into.
@@ -194,18 +139,27 @@ Result<Value> Parse(std::string& text) {
   // when it has enough, and is cleared so that what it reads there is white space.
   const size_t size = text.size();
   text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
-  Result<Value> value = ParsePadded(text.data(), size);
+  Result<Value> value = ParsePadded(text.data(), size, false);
   text.resize(size);
+  return value;
+}
+
+Result<Value> ParseConsuming(std::string&& text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return Parse(std::string_view(text));
+  const size_t size = text.size();
+  text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+  Result<Value> value = ParsePadded(text.data(), size, true);
+  text = std::string();
   return value;
 }
 
 Result<Value> Parse(std::string_view text) {
   if (simdjson::validate_utf8(text.data(), text.size())) {
     PaddedCopy copy(text);
-    return ParsePadded(copy.data(), copy.size());
+    return ParsePadded(copy.data(), copy.size(), true);
   }
   PaddedCopy copy(RepairUtf8(text));
-  return ParsePadded(copy.data(), copy.size());
+  return ParsePadded(copy.data(), copy.size(), true);
 }
 
 }  // namespace orvex::platform::json

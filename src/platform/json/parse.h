@@ -20,4 +20,8 @@ Result<Value> Parse(std::string_view text);
 // is used instead of a copy (it grows when it has too little), and the text is left as it was.
 Result<Value> Parse(std::string& text);
 
+// The same for a text that is not needed afterwards: it is emptied, and a large one's memory is
+// given back while the document is built, so that the two are never held in full at once.
+Result<Value> ParseConsuming(std::string&& text);
+
 }  // namespace orvex::platform::json

@@ -9,4 +9,9 @@ namespace orvex::platform::memory {
 // and systems without the advice, are left as they are.
 void AdviseLargePages(void* p, size_t n);
 
+// Gives the memory of the whole pages inside [p, p + n) back to the system while keeping the
+// range usable: what was there is lost, and reading it later gives zero bytes. For a buffer
+// read front to back once, so that it need not be held in full beside what is made from it.
+void GiveBackPages(void* p, size_t n);
+
 }  // namespace orvex::platform::memory

@@ -1,0 +1,402 @@
+#include "platform/json/tape_builder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/memory/large_pages.h"
+
+namespace orvex::platform::json {
+namespace {
+
+namespace impl = simdjson::builtin;
+using simdjson::error_code;
+
+constexpr size_t kLargeText = size_t{8} << 20;
+// How far the reading position moves between two looks at what can be given back.
+constexpr uint32_t kReleaseStep = uint32_t{1} << 16;
+constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
+// Containers nested this deep fail, as in the decoder's own second stage.
+constexpr size_t kMaxDepth = simdjson::DEFAULT_MAX_DEPTH;
+
+// Gives back a buffer's pages behind a position that only moves forward, in whole units.
+class FrontRelease {
+ public:
+  FrontRelease() = default;
+  FrontRelease(const void* base, size_t size)
+      : from_(reinterpret_cast<uintptr_t>(base)), end_(from_ + size) {}
+  void Upto(const void* position) {
+    uintptr_t to = std::min(reinterpret_cast<uintptr_t>(position), end_) & ~(kReleaseUnit - 1);
+    if (from_ == 0 || to <= from_) return;
+    memory::GiveBackPages(reinterpret_cast<void*>(from_), to - from_);
+    from_ = to;
+  }
+
+ private:
+  uintptr_t from_ = 0;
+  uintptr_t end_ = 0;
+};
+
+// Where the decoder's number reader writes a number: its kind word, then its bits. The reader
+// copies it for its slow path and then skips what the copy wrote.
+struct NumberWriter {
+  uint64_t* at;
+  void Put(char type, const void* bits) {
+    at[0] = uint64_t{static_cast<uint8_t>(type)} << 56;
+    std::memcpy(&at[1], bits, sizeof(uint64_t));
+    at += 2;
+  }
+  void append_s64(int64_t v) { Put('l', &v); }
+  void append_u64(uint64_t v) { Put('u', &v); }
+  void append_double(double v) { Put('d', &v); }
+  void skip_double() { at += 2; }
+};
+
+class Builder {
+ public:
+  Builder(simdjson::internal::dom_parser_implementation& parser, const uint8_t* text, size_t size,
+          Tape& out)
+      : parser_(parser),
+        text_(text),
+        size_(size),
+        index_(parser.structural_indexes.get()),
+        count_(parser.n_structural_indexes),
+        tape_(out.words.get()),
+        texts_(out.texts.get()) {}
+
+  void GiveBack() {
+    text_release_ = FrontRelease(text_, size_);
+    index_release_ = FrontRelease(index_, size_t{count_} * sizeof(uint32_t));
+    release_at_ = kReleaseStep;
+  }
+
+  error_code Walk();
+
+  size_t words() const { return next_word_; }
+  size_t text_bytes() const { return static_cast<size_t>(text_at_ - texts_); }
+
+ private:
+  struct Open {
+    uint32_t word;   // its start word
+    uint32_t count;  // members or items so far
+    bool list;
+  };
+
+  const uint8_t* Advance() {
+    if (next_ == release_at_) Release();
+    return text_ + index_[next_++];
+  }
+  const uint8_t* Peek() const { return text_ + index_[next_]; }
+  size_t RemainingFrom(const uint8_t* at) const { return size_ - static_cast<size_t>(at - text_); }
+
+  void Append(char type, uint64_t payload) {
+    tape_[next_word_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
+  }
+  error_code ReadNumber(const uint8_t* at) {
+    NumberWriter writer{tape_ + next_word_};
+    error_code e = impl::numberparsing::parse_number(at, writer);
+    if (e == simdjson::SUCCESS) next_word_ = static_cast<size_t>(writer.at - tape_);
+    return e;
+  }
+
+  void Release() {
+    release_at_ += kReleaseStep;
+    if (next_ == 0) return;
+    text_release_.Upto(text_ + index_[next_ - 1]);
+    index_release_.Upto(index_ + next_ - 1);
+  }
+
+  error_code Start(bool list) {
+    // The root counts as a level of its own.
+    if (open_.size() + 1 >= kMaxDepth) return simdjson::DEPTH_ERROR;
+    open_.push_back(Open{static_cast<uint32_t>(next_word_), 0, list});
+    ++next_word_;  // the start word is written when the container ends
+    return simdjson::SUCCESS;
+  }
+  void End(char start, char end) {
+    const Open& o = open_.back();
+    Append(end, o.word);
+    const uint64_t count = std::min<uint32_t>(o.count, 0xFFFFFF);
+    tape_[o.word] = (uint64_t{static_cast<uint8_t>(start)} << 56) | (count << 32) | next_word_;
+  }
+  void Empty(char start, char end) {
+    const size_t at = next_word_;
+    Append(start, at + 2);
+    Append(end, at);
+  }
+
+  error_code String(const uint8_t* at);
+  error_code Number(const uint8_t* at);
+  error_code LongInteger(const uint8_t* at);
+  error_code Primitive(const uint8_t* at);
+  error_code RootPrimitive(const uint8_t* at);
+
+  simdjson::internal::dom_parser_implementation& parser_;
+  const uint8_t* text_;
+  size_t size_;
+  const uint32_t* index_;
+  uint32_t count_;
+  uint32_t next_ = 0;
+  uint64_t* tape_;
+  size_t next_word_ = 0;
+  uint8_t* texts_;
+  uint8_t* text_at_ = texts_;
+  std::vector<Open> open_;
+  uint32_t release_at_ = UINT32_MAX;  // nothing is given back unless asked
+  FrontRelease text_release_;
+  FrontRelease index_release_;
+};
+
+error_code Builder::String(const uint8_t* at) {
+  Append('"', static_cast<uint64_t>(text_at_ - texts_));
+  uint8_t* start = text_at_ + sizeof(uint32_t);
+  uint8_t* end = parser_.parse_string(at + 1, start);
+  if (end == nullptr) return simdjson::STRING_ERROR;
+  const uint32_t length = static_cast<uint32_t>(end - start);
+  std::memcpy(text_at_, &length, sizeof length);
+  *end = 0;
+  text_at_ = end + 1;
+  return simdjson::SUCCESS;
+}
+
+// A whole number of 19 digits or more that no 64-bit integer holds is read as the same digits
+// followed by ".0", that is as the nearest double.
+error_code Builder::LongInteger(const uint8_t* at) {
+  const uint8_t* p = at + (*at == '-' ? 1 : 0);
+  const uint8_t* digits = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  const size_t count = static_cast<size_t>(p - digits);
+  if (count < 19 || *p == '.' || *p == 'e' || *p == 'E') return simdjson::NUMBER_ERROR;
+  const size_t length = static_cast<size_t>(p - at);
+  std::vector<uint8_t> widened(length + 3 + simdjson::SIMDJSON_PADDING, ' ');
+  std::memcpy(widened.data(), at, length);
+  std::memcpy(widened.data() + length, ".0", 2);
+  widened[length + 2] = *p;  // what follows decides whether the number ends cleanly
+  return ReadNumber(widened.data());
+}
+
+error_code Builder::Number(const uint8_t* at) {
+  error_code e = ReadNumber(at);
+  return e == simdjson::NUMBER_ERROR ? LongInteger(at) : e;
+}
+
+error_code Builder::Primitive(const uint8_t* at) {
+  switch (*at) {
+    case '"':
+      return String(at);
+    case 't':
+      if (!impl::atomparsing::is_valid_true_atom(at)) return simdjson::T_ATOM_ERROR;
+      Append('t', 0);
+      return simdjson::SUCCESS;
+    case 'f':
+      if (!impl::atomparsing::is_valid_false_atom(at)) return simdjson::F_ATOM_ERROR;
+      Append('f', 0);
+      return simdjson::SUCCESS;
+    case 'n':
+      if (!impl::atomparsing::is_valid_null_atom(at)) return simdjson::N_ATOM_ERROR;
+      Append('n', 0);
+      return simdjson::SUCCESS;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      return Number(at);
+    default:
+      return simdjson::TAPE_ERROR;
+  }
+}
+
+// A value alone at the root: a literal must end with the text, and a number is read from a
+// copy ended by white space, as whatever pads the text must not count as part of it.
+error_code Builder::RootPrimitive(const uint8_t* at) {
+  const size_t left = RemainingFrom(at);
+  switch (*at) {
+    case 't':
+      if (!impl::atomparsing::is_valid_true_atom(at, left)) return simdjson::T_ATOM_ERROR;
+      Append('t', 0);
+      return simdjson::SUCCESS;
+    case 'f':
+      if (!impl::atomparsing::is_valid_false_atom(at, left)) return simdjson::F_ATOM_ERROR;
+      Append('f', 0);
+      return simdjson::SUCCESS;
+    case 'n':
+      if (!impl::atomparsing::is_valid_null_atom(at, left)) return simdjson::N_ATOM_ERROR;
+      Append('n', 0);
+      return simdjson::SUCCESS;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
+      std::vector<uint8_t> copy(left + simdjson::SIMDJSON_PADDING, ' ');
+      std::memcpy(copy.data(), at, left);
+      return Number(copy.data());
+    }
+    default:
+      return Primitive(at);
+  }
+}
+
+// The walk of the decoder's own second stage: every container is closed, keys are texts
+// followed by a colon, members and items are separated by commas, and one value fills the text.
+error_code Builder::Walk() {
+  if (count_ == 0) return simdjson::EMPTY;
+  error_code e = simdjson::SUCCESS;
+  const uint8_t* value;
+  ++next_word_;  // the root word, written at the end
+  value = Advance();
+  // A text that opens a container must close one last.
+  if (*value == '{' && text_[index_[count_ - 1]] != '}') return simdjson::TAPE_ERROR;
+  if (*value == '[' && text_[index_[count_ - 1]] != ']') return simdjson::TAPE_ERROR;
+  switch (*value) {
+    case '{':
+      if (*Peek() == '}') {
+        Advance();
+        Empty('{', '}');
+        goto document_end;
+      }
+      goto object_begin;
+    case '[':
+      if (*Peek() == ']') {
+        Advance();
+        Empty('[', ']');
+        goto document_end;
+      }
+      goto array_begin;
+    default:
+      if ((e = RootPrimitive(value))) return e;
+      goto document_end;
+  }
+
+object_begin:
+  if ((e = Start(false))) return e;
+  value = Advance();
+  if (*value != '"') return simdjson::TAPE_ERROR;
+  ++open_.back().count;
+  if ((e = String(value))) return e;
+
+object_field:
+  if (*Advance() != ':') return simdjson::TAPE_ERROR;
+  value = Advance();
+  switch (*value) {
+    case '{':
+      if (*Peek() == '}') {
+        Advance();
+        Empty('{', '}');
+        break;
+      }
+      goto object_begin;
+    case '[':
+      if (*Peek() == ']') {
+        Advance();
+        Empty('[', ']');
+        break;
+      }
+      goto array_begin;
+    default:
+      if ((e = Primitive(value))) return e;
+  }
+
+object_continue:
+  switch (*Advance()) {
+    case ',':
+      ++open_.back().count;
+      value = Advance();
+      if (*value != '"') return simdjson::TAPE_ERROR;
+      if ((e = String(value))) return e;
+      goto object_field;
+    case '}':
+      End('{', '}');
+      goto scope_end;
+    default:
+      return simdjson::TAPE_ERROR;
+  }
+
+scope_end:
+  open_.pop_back();
+  if (open_.empty()) goto document_end;
+  if (open_.back().list) goto array_continue;
+  goto object_continue;
+
+array_begin:
+  if ((e = Start(true))) return e;
+  ++open_.back().count;
+
+array_value:
+  value = Advance();
+  switch (*value) {
+    case '{':
+      if (*Peek() == '}') {
+        Advance();
+        Empty('{', '}');
+        break;
+      }
+      goto object_begin;
+    case '[':
+      if (*Peek() == ']') {
+        Advance();
+        Empty('[', ']');
+        break;
+      }
+      goto array_begin;
+    default:
+      if ((e = Primitive(value))) return e;
+  }
+
+array_continue:
+  switch (*Advance()) {
+    case ',':
+      ++open_.back().count;
+      goto array_value;
+    case ']':
+      End('[', ']');
+      goto scope_end;
+    default:
+      return simdjson::TAPE_ERROR;
+  }
+
+document_end:
+  Append('r', 0);
+  tape_[0] = (uint64_t{'r'} << 56) | next_word_;
+  if (next_ != count_) return simdjson::TAPE_ERROR;
+  return simdjson::SUCCESS;
+}
+
+}  // namespace
+
+error_code BuildTape(simdjson::internal::dom_parser_implementation& parser, const uint8_t* text,
+                     size_t size, bool give_back_text, Tape& out) {
+  const size_t structurals = parser.n_structural_indexes;
+  // Every value takes at most two words and starts at a structural character; a text takes its
+  // length, its bytes and a terminating zero, and the string reader may write a little beyond.
+  const size_t words = 2 * structurals + 4;
+  const size_t texts = size + 3 * structurals + simdjson::SIMDJSON_PADDING + 8;
+  out.words = std::make_unique_for_overwrite<uint64_t[]>(words);
+  out.texts = std::make_unique_for_overwrite<uint8_t[]>(texts);
+  if (size >= kLargeText) {
+    memory::AdviseLargePages(out.words.get(), words * sizeof(uint64_t));
+    memory::AdviseLargePages(out.texts.get(), texts);
+  }
+  Builder builder(parser, text, size, out);
+  if (give_back_text && size >= kLargeText) builder.GiveBack();
+  error_code e = builder.Walk();
+  out.word_count = builder.words();
+  out.text_bytes = builder.text_bytes();
+  return e;
+}
+
+}  // namespace orvex::platform::json

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace orvex::platform::json {
+
+// The tape and texts of one parsed JSON text, in the layout Document reads.
+struct Tape {
+  std::unique_ptr<uint64_t[]> words;
+  std::unique_ptr<uint8_t[]> texts;
+  size_t word_count = 0;  // words written
+  size_t text_bytes = 0;  // text bytes written
+};
+
+// Builds the tape of the JSON text `text` (`size` bytes followed by the decoder's padding)
+// from the structural index that the decoder's first stage left in `parser`. The checks and
+// the tape are those of the decoder's own second stage, with one difference: a whole number
+// of 19 digits or more that no 64-bit integer holds is read as a double instead of failing.
+//
+// When `give_back_text` is set, the pages of the text and of the index that lie wholly behind
+// the reading position are given back to the system as the walk goes on, so that a large text
+// is never held in full beside its tape: the text is lost whatever the outcome.
+simdjson::error_code BuildTape(simdjson::internal::dom_parser_implementation& parser,
+                               const uint8_t* text, size_t size, bool give_back_text, Tape& out);
+
+}  // namespace orvex::platform::json

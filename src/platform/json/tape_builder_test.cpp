@@ -1,0 +1,296 @@
+#include "platform/json/tape_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/json/parse.h"
+
+namespace orvex::platform::json {
+namespace {
+
+// What one builder made of a text: its error, or its tape and texts.
+struct Built {
+  simdjson::error_code error = simdjson::SUCCESS;
+  std::vector<uint64_t> words;
+  std::string texts;
+};
+
+std::string Padded(const std::string& text, char pad) {
+  std::string padded = text;
+  padded.append(simdjson::SIMDJSON_PADDING, pad);
+  return padded;
+}
+
+// The decoder's own two stages.
+Built Reference(const std::string& text) {
+  Built b;
+  simdjson::dom::parser parser;
+  std::string padded = Padded(text, ' ');
+  simdjson::dom::element root;
+  b.error = parser.parse(padded.data(), text.size(), false).get(root);
+  if (b.error) return b;
+  const size_t words = static_cast<uint32_t>(parser.doc.tape[0]);
+  b.words.assign(parser.doc.tape.get(), parser.doc.tape.get() + words);
+  // The texts end after the last one the tape points at.
+  size_t end = 0;
+  for (size_t i = 0; i < words; ++i) {
+    const char type = static_cast<char>(b.words[i] >> 56);
+    if (type == 'l' || type == 'u' || type == 'd') {
+      ++i;
+    } else if (type == '"') {
+      const size_t at = b.words[i] & ((uint64_t{1} << 56) - 1);
+      uint32_t length;
+      std::memcpy(&length, parser.doc.string_buf.get() + at, sizeof length);
+      end = std::max(end, at + sizeof length + length + 1);
+    }
+  }
+  b.texts.assign(reinterpret_cast<const char*>(parser.doc.string_buf.get()), end);
+  return b;
+}
+
+// The decoder's first stage and our tape builder; `pad` is what follows the text.
+Built Ours(const std::string& text, char pad = ' ', bool give_back = false) {
+  Built b;
+  simdjson::dom::parser parser;
+  EXPECT_EQ(parser.allocate(std::max<size_t>(text.size(), 64)), simdjson::SUCCESS);
+  std::string padded = Padded(text, pad);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+  b.error = parser.implementation->stage1(bytes, text.size(), simdjson::stage1_mode::regular);
+  Tape tape;
+  if (!b.error) b.error = BuildTape(*parser.implementation, bytes, text.size(), give_back, tape);
+  if (b.error) return b;
+  b.words.assign(tape.words.get(), tape.words.get() + tape.word_count);
+  b.texts.assign(reinterpret_cast<const char*>(tape.texts.get()), tape.text_bytes);
+  return b;
+}
+
+void ExpectSame(const std::string& text, const std::string& reference_text) {
+  Built want = Reference(reference_text);
+  for (char pad : {' ', '\0'}) {
+    Built got = Ours(text, pad);
+    const std::string shown = text.substr(0, 80);
+    ASSERT_EQ(got.error, want.error) << shown;
+    EXPECT_TRUE(got.words == want.words) << shown;
+    EXPECT_TRUE(got.texts == want.texts) << shown;
+  }
+}
+
+TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
+  const char* texts[] = {
+      // Values, containers and nesting.
+      "{}",
+      "[]",
+      "[[]]",
+      "[{}]",
+      "{\"a\":{}}",
+      "{\"a\":[]}",
+      " [ 1 , 2 ] ",
+      "\"root\"",
+      "1",
+      " -12 ",
+      "1.5",
+      "true",
+      "false",
+      "null",
+      " null ",
+      "[true,false,null]",
+      R"({"a":1,"b":[1,2,{"c":"d"}],"e":{"f":null},"g":-0.0,"h":1e-7})",
+      R"({"k":1,"k":2})",
+      R"([1,"x",[2,[3,[4]]],{"y":{"z":[]}}])",
+      // Texts with escapes, multi-byte characters and surrogates.
+      R"(["a\"b\\c\/d\b\f\n\r\t"])",
+      R"(["\u00e9\u4e2d\ud83d\ude00"])",
+      "[\"\xc3\xa9\xe4\xb8\xad\"]",
+      R"(["\ud800"])",
+      R"(["\udc00"])",
+      R"(["\ud800\u0041"])",
+      R"(["\x"])",
+      R"(["\u12"])",
+      "[\"a\tb\"]",
+      "[\"a\x01\"]",
+      R"(["0123456789012345678901234567890123456789012345678901234567890123456789\n"])",
+      // Numbers at the edges.
+      "[9223372036854775807]",
+      "[-9223372036854775808]",
+      "[18446744073709551615]",
+      "[9007199254740993]",
+      "[1e308]",
+      "[1e309]",
+      "[-1e400]",
+      "[1e-400]",
+      "[0.1]",
+      "[3.14159265358979323846264338327950288419716939937510]",
+      "[-]",
+      "[01]",
+      "[1.]",
+      "[.5]",
+      "[1e]",
+      "[1e+]",
+      "[1x]",
+      "[-a]",
+      "[0e0]",
+      "[-0]",
+      "1x",
+      "-",
+      "01",
+      // Literals.
+      "[tru]",
+      "[truex]",
+      "[true ]",
+      "[nul]",
+      "[nulll]",
+      "[fals]",
+      "[falsey]",
+      "tru",
+      "truex",
+      "nul",
+      "fals",
+      "[t]",
+      // Structure.
+      "",
+      " ",
+      "[",
+      "]",
+      "{",
+      "}",
+      "[1,]",
+      "[,1]",
+      "[1 2]",
+      "[1,,2]",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{\"a\" 1}",
+      "{1:2}",
+      "{\"a\":1,}",
+      "{\"a\":1 \"b\":2}",
+      "{\"a\":1:2}",
+      "[]]",
+      "[[]",
+      "{}}",
+      "{} x",
+      "[] []",
+      "\"a\" \"b\"",
+      "1 2",
+      "[1]x",
+      "{\"a\":[1}",
+      "[{\"a\":1]]",
+      "{\"a\",1}",
+      "[:]",
+      "[\"a\":1]",
+      "\"unclosed",
+      "[\"unclosed]",
+      "[\xff]",
+      "\"\xc3\"",
+  };
+  for (const char* text : texts) ExpectSame(text, text);
+}
+
+TEST(TapeBuilder, NestingStopsWhereTheDecodersDoes) {
+  for (size_t depth : {1000, 1023, 1024, 1025}) {
+    std::string text = std::string(depth, '[') + std::string(depth, ']');
+    ExpectSame(text, text);
+    std::string objects;
+    for (size_t i = 0; i < depth; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(depth, '}');
+    ExpectSame(objects, objects);
+  }
+}
+
+TEST(TapeBuilder, LongWholeNumbersAreReadAsDoubles) {
+  struct Case {
+    std::string text, same_as;
+  } cases[] = {
+      {"[12345678901234567890123]", "[12345678901234567890123.0]"},
+      {"[-12345678901234567890123]", "[-12345678901234567890123.0]"},
+      {"[18446744073709551616]", "[18446744073709551616.0]"},
+      {"123456789012345678901234567890", "123456789012345678901234567890.0"},
+      {R"({"a":[1,99999999999999999999999,2]})", R"({"a":[1,99999999999999999999999.0,2]})"},
+      // Only whole numbers that end cleanly are widened.
+      {"[12345678901234567890123x]", "[12345678901234567890123.0x]"},
+      {"[012345678901234567890123]", "[012345678901234567890123.0]"},
+      {"[1234567890123456789012e5]", "[1234567890123456789012e5]"},
+  };
+  for (const Case& c : cases) ExpectSame(c.text, c.same_as);
+}
+
+// A generated document with many kinds of values in many shapes.
+std::string Generated(std::mt19937& rng, int depth) {
+  std::uniform_int_distribution<int> kind(0, depth > 6 ? 5 : 7);
+  switch (kind(rng)) {
+    case 0:
+      return std::to_string(static_cast<int64_t>(rng()) * (rng() % 2 ? 1 : -1));
+    case 1:
+      return std::to_string(static_cast<double>(rng()) / 977.0);
+    case 2:
+      return rng() % 2 ? "true" : "false";
+    case 3:
+      return "null";
+    case 4:
+    case 5: {
+      static const char* parts[] = {"a", "\\n", "\\u00e9", "\xe4\xb8\xad", "\\\"", " ", "key"};
+      std::string s = "\"";
+      for (unsigned n = rng() % 12; n > 0; --n) s += parts[rng() % 7];
+      return s + "\"";
+    }
+    case 6: {
+      std::string s = "[";
+      for (unsigned n = rng() % 6; n > 0; --n) s += Generated(rng, depth + 1) + (n > 1 ? "," : "");
+      return s + "]";
+    }
+    default: {
+      std::string s = "{";
+      for (unsigned n = rng() % 6; n > 0; --n) {
+        s += "\"k" + std::to_string(rng() % 5) + "\" : " + Generated(rng, depth + 1) +
+             (n > 1 ? ", " : "");
+      }
+      return s + "}";
+    }
+  }
+}
+
+TEST(TapeBuilder, GeneratedDocuments) {
+  std::mt19937 rng(20261215);
+  for (int i = 0; i < 300; ++i) {
+    std::string text = "[" + Generated(rng, 0) + "," + Generated(rng, 0) + "]";
+    ExpectSame(text, text);
+  }
+}
+
+TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
+  // Large enough for pages of the text and of the index to be given back on the way.
+  std::string text = "{\"items\":[";
+  for (int i = 0; text.size() < (size_t{12} << 20); ++i) {
+    text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) +
+            ",\"name\":\"item \\u00e9 " + std::to_string(i) + "\",\"ok\":true,\"n\":null}";
+  }
+  text += "]}";
+  Built kept = Ours(text);
+  Built given = Ours(text, ' ', true);
+  ASSERT_EQ(kept.error, simdjson::SUCCESS);
+  EXPECT_EQ(given.error, simdjson::SUCCESS);
+  EXPECT_TRUE(given.words == kept.words);
+  EXPECT_TRUE(given.texts == kept.texts);
+
+  std::string consumed = text;
+  auto a = ParseConsuming(std::move(consumed));
+  auto b = Parse(std::string_view(text));
+  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(b.ok());
+  EXPECT_TRUE(consumed.empty());
+  EXPECT_TRUE(*a == *b);
+
+  // A fault near the end is found after the front has been given back.
+  std::string broken = text.substr(0, text.size() - 2) + ",]}";
+  auto bad = ParseConsuming(std::move(broken));
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message(),
+            Parse(text.substr(0, text.size() - 2) + ",]}").error().message());
+}
+
+}  // namespace
+}  // namespace orvex::platform::json
