@@ -1,6 +1,9 @@
 #include "pkg/packages/packages.h"
 
+#include <ranges>
+
 #include "platform/format/value_text.h"
+#include "platform/json/fields.h"
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
 #include "platform/output/lines.h"
@@ -38,14 +41,17 @@ platform::table::Columns<Located> RepositoryColumns() {
   return columns;
 }
 
-platform::table::Columns<Value> HistoryColumns() {
-  platform::table::Columns<Value> columns;
-  for (const char* field : repoHistoryFields) {
+std::vector<std::string> HistoryKeys() {
+  return std::vector<std::string>(repoHistoryFields.begin(), repoHistoryFields.end());
+}
+
+platform::table::Columns<platform::json::Fields> HistoryColumns() {
+  platform::table::Columns<platform::json::Fields> columns;
+  for (size_t i = 0; i < repoHistoryFields.size(); ++i) {
     // The record's id is a whole number; every other field shows as it came.
-    bool id = std::string_view(field) == "ID";
-    columns.push_back({field, [field, id](const Value& record) {
-                         const Value v = Member(record, field);
-                         return id ? Cell(format::F(v, 0)) : format::VCell(v);
+    bool id = std::string_view(repoHistoryFields[i]) == "ID";
+    columns.push_back({repoHistoryFields[i], [i, id](const platform::json::Fields& record) {
+                         return id ? Cell(format::F(record[i], 0)) : format::VCell(record[i]);
                        }});
   }
   return columns;
@@ -67,7 +73,14 @@ void PrintPackageBlock(const Value& answer, Writer& out) {
   output::PrintLine("Repository information", out);
   platform::table::RenderColumns(out, kRepository, located);
   output::PrintLine("History", out);
-  platform::table::RenderColumns(out, kHistory, ListMember(answer, "RepositoryHistory"));
+  // The history's records are read one at a time into the same fields.
+  platform::json::Fields fields(HistoryKeys());
+  auto records = ListMember(answer, "RepositoryHistory") |
+                 std::views::transform([&fields](const Value& record) -> const auto& {
+                   fields.Read(record);
+                   return fields;
+                 });
+  platform::table::RenderColumns(out, kHistory, records);
   output::PrintEmptyLine(out);
   output::PrintSeparator('-', out);
   output::PrintEmptyLine(out);

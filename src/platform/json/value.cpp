@@ -212,6 +212,16 @@ Value Value::member(std::string_view key) const {
   return found == 0 ? Value() : Value(n.doc, found);
 }
 
+void Value::Repoint(const Value& from, size_t place) {
+  if (v_.index() == kNodeIndex && node().doc.get() == from.document()) {
+    Node& n = std::get<Node>(v_);
+    n.place = place;
+    n.laid.reset();
+    return;
+  }
+  v_ = Node{from.node().doc, place, nullptr};
+}
+
 bool operator==(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {

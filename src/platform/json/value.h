@@ -79,6 +79,12 @@ class Value {
 
   friend bool operator==(const Value& a, const Value& b);
 
+  // Makes this the value at `place` of the document that `from`, a value read from a parsed
+  // text, is read from. Keeps the document
+  // it already refers to when that is the same one, so that reading many members of one
+  // document costs no reference counting.
+  void Repoint(const Value& from, size_t place);
+
  private:
   struct Laid;  // the levels laid out so far
   struct Node {

@@ -1,0 +1,47 @@
+#include "platform/json/fields.h"
+
+#include <utility>
+
+#include "platform/json/document.h"
+
+namespace orvex::platform::json {
+
+const Value Fields::kAbsent;
+
+Fields::Fields(std::vector<std::string> keys)
+    : keys_(std::move(keys)), values_(keys_.size()), present_(keys_.size(), false) {}
+
+size_t Fields::Column(std::string_view key, size_t hint) const {
+  if (hint < keys_.size() && keys_[hint] == key) return hint;
+  for (size_t c = 0; c < keys_.size(); ++c) {
+    if (keys_[c] == key) return c;
+  }
+  return keys_.size();
+}
+
+void Fields::Read(const Value& object) {
+  present_.assign(keys_.size(), false);
+  const Document* doc = object.document();
+  if (doc == nullptr) {
+    for (size_t c = 0; c < keys_.size(); ++c) {
+      if (const Value* v = object.find(keys_[c])) {
+        values_[c] = *v;
+        present_[c] = true;
+      }
+    }
+    return;
+  }
+  const size_t place = object.place();
+  if (doc->Type(place) != '{') return;
+  const size_t end = doc->End(place);
+  size_t hint = 0;
+  for (size_t i = place + 1; i < end; i = doc->After(i + 1)) {
+    const size_t c = Column(doc->Text(i), hint);
+    if (c == keys_.size()) continue;
+    values_[c].Repoint(object, i + 1);
+    present_[c] = true;
+    hint = c + 1;
+  }
+}
+
+}  // namespace orvex::platform::json
