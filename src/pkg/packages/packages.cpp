@@ -75,8 +75,9 @@ void PrintPackageBlock(const Value& answer, Writer& out) {
   output::PrintLine("History", out);
   // The history's records are read one at a time into the same fields.
   platform::json::Fields fields(HistoryKeys());
-  auto records = ListMember(answer, "RepositoryHistory") |
-                 std::views::transform([&fields](const Value& record) -> const auto& {
+  const Value history = answer.member("RepositoryHistory");
+  platform::json::Items items(history);
+  auto records = items | std::views::transform([&fields](const Value& record) -> const auto& {
                    fields.Read(record);
                    return fields;
                  });

@@ -4,6 +4,7 @@
 
 #include "platform/format/number_text.h"
 #include "platform/format/value_text.h"
+#include "platform/json/document.h"
 
 namespace orvex::platform::format {
 namespace {
@@ -45,7 +46,9 @@ bool Cell::IsNumber() const {
 }
 
 Cell VCell(const json::Value& value) {
-  if (value.document() != nullptr && value.is_string()) return BorrowedText{value.text()};
+  const json::Document* doc = value.document();
+  if (doc != nullptr && doc->Type(value.place()) == '"')
+    return BorrowedText{doc->Text(value.place())};
   return V(value);
 }
 

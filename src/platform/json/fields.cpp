@@ -44,4 +44,51 @@ void Fields::Read(const Value& object) {
   }
 }
 
+Items::Items(const Value& list) : list_(list) {
+  const Document* doc = list.document();
+  if (doc == nullptr) {
+    size_ = list.is_list() ? list.as_list().size() : 0;
+    return;
+  }
+  if (doc->Type(list.place()) != '[') return;
+  const size_t end = doc->End(list.place());
+  for (size_t i = list.place() + 1; i < end; i = doc->After(i)) ++size_;
+}
+
+Items::iterator Items::begin() const {
+  iterator it;
+  it.items_ = this;
+  if (size_ == 0) return end();
+  if (list_.document() == nullptr) {
+    it.built_ = list_.as_list().data();
+  } else {
+    it.place_ = list_.place() + 1;
+    current_.Repoint(list_, it.place_);
+  }
+  return it;
+}
+
+Items::iterator Items::end() const {
+  iterator it;
+  it.items_ = this;
+  if (size_ == 0) return it;
+  if (list_.document() == nullptr) {
+    it.built_ = list_.as_list().data() + size_;
+  } else {
+    it.place_ = list_.document()->End(list_.place());
+  }
+  return it;
+}
+
+Items::iterator& Items::iterator::operator++() {
+  if (built_ != nullptr) {
+    ++built_;
+    return *this;
+  }
+  const Document* doc = items_->list_.document();
+  place_ = doc->After(place_);
+  if (place_ < doc->End(items_->list_.place())) items_->current_.Repoint(items_->list_, place_);
+  return *this;
+}
+
 }  // namespace orvex::platform::json

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,44 @@ class Fields {
   std::vector<std::string> keys_;
   std::vector<Value> values_;
   std::vector<bool> present_;
+};
+
+// The items of a list read one at a time: an item of a list read from a parsed text is its
+// place there, so the list is not laid out and no reference is counted per item. Iterators
+// share the value they show, which the next step changes. Empty when the value is not a list.
+class Items {
+ public:
+  explicit Items(const Value& list);
+
+  class iterator {
+   public:
+    using iterator_concept = std::input_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+
+    iterator() = default;
+    const Value& operator*() const { return built_ != nullptr ? *built_ : items_->current_; }
+    iterator& operator++();
+    void operator++(int) { ++*this; }
+    bool operator==(const iterator& other) const {
+      return built_ == other.built_ && place_ == other.place_;
+    }
+
+   private:
+    friend class Items;
+    const Items* items_ = nullptr;
+    const Value* built_ = nullptr;  // for a list built in the program
+    size_t place_ = 0;              // for a list read from a text
+  };
+
+  iterator begin() const;
+  iterator end() const;
+  size_t size() const { return size_; }
+
+ private:
+  const Value& list_;
+  mutable Value current_;
+  size_t size_ = 0;
 };
 
 }  // namespace orvex::platform::json

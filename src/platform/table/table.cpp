@@ -179,8 +179,10 @@ bool IsPlain(std::string_view s) {
 std::string_view Table::Cells::Keep(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > block_left) {
-    const size_t size = std::max(kBlock, text.size());
+    // Blocks grow as the table does, up to a size that large pages can back.
+    const size_t size = std::max(kBlock << std::min<size_t>(blocks.size(), 4), text.size());
     blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    memory::AdviseLargePages(blocks.back().get(), size);
     block_at = blocks.back().get();
     block_left = size;
   }

@@ -1,0 +1,76 @@
+#include "platform/json/fields.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/json/testing.h"
+
+namespace orvex::platform::json {
+namespace {
+
+using testing::ParseOrFail;
+
+TEST(FieldsTest, ReadsTheNamedMembersOfEachObject) {
+  struct Case {
+    const char* name;
+    Value object;
+    std::vector<Value> want;  // for the keys a, b, c
+  };
+  std::vector<Case> cases = {
+      {"in key order", ParseOrFail(R"({"a":1,"b":"x","c":null})"), {1, "x", Value()}},
+      {"out of order, with others", ParseOrFail(R"({"z":0,"c":3,"a":1,"y":[]})"), {1, Value(), 3}},
+      {"the last of a repeated key", ParseOrFail(R"({"a":1,"b":2,"a":3})"), {3, 2, Value()}},
+      {"keys differ in case", ParseOrFail(R"({"A":1,"b":2})"), {Value(), 2, Value()}},
+      {"nested values", ParseOrFail(R"({"a":{"b":1},"b":[1,2]})"),
+       {Value(Value::Object{{"b", 1}}), Value(Value::List{1, 2}), Value()}},
+      {"empty object", ParseOrFail("{}"), {Value(), Value(), Value()}},
+      {"not an object", ParseOrFail("[1,2]"), {Value(), Value(), Value()}},
+      {"built in the program", Value(Value::Object{{"b", "y"}, {"c", true}}), {Value(), "y", true}},
+  };
+  Fields fields({"a", "b", "c"});
+  for (const Case& c : cases) {
+    fields.Read(c.object);
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(fields[i], c.want[i]) << c.name << ", key " << i;
+    }
+  }
+}
+
+TEST(FieldsTest, ValuesReadFromOneObjectDoNotLeakIntoTheNext) {
+  Value list = ParseOrFail(R"([{"a":1,"b":2},{"b":3},{"a":{"x":1}}])");
+  Fields fields({"a", "b"});
+  std::vector<std::pair<Value, Value>> seen;
+  for (const Value& item : Items(list)) {
+    fields.Read(item);
+    seen.emplace_back(fields[0], fields[1]);
+  }
+  std::vector<std::pair<Value, Value>> want = {
+      {1, 2}, {Value(), 3}, {Value(Value::Object{{"x", 1}}), Value()}};
+  EXPECT_EQ(seen, want);
+}
+
+TEST(ItemsTest, VisitsEachItemOfAList) {
+  struct Case {
+    const char* name;
+    Value list;
+    std::vector<Value> want;
+  };
+  std::vector<Case> cases = {
+      {"parsed", ParseOrFail(R"([1,"two",[3],{"four":4},null,5.5])"),
+       {1, "two", Value(Value::List{3}), Value(Value::Object{{"four", 4}}), Value(), 5.5}},
+      {"empty", ParseOrFail("[]"), {}},
+      {"an object is no list", ParseOrFail(R"({"a":1})"), {}},
+      {"a text is no list", ParseOrFail(R"("abc")"), {}},
+      {"built in the program", Value(Value::List{true, "x"}), {true, "x"}},
+      {"absent", Value(), {}},
+  };
+  for (const Case& c : cases) {
+    Items items(c.list);
+    std::vector<Value> got;
+    for (const Value& item : items) got.push_back(item);
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(items.size(), c.want.size()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orvex::platform::json
