@@ -1,7 +1,5 @@
 #include "pkg/packages/packages.h"
 
-#include <ranges>
-
 #include "platform/format/value_text.h"
 #include "platform/json/fields.h"
 #include "platform/json/writer.h"
@@ -76,11 +74,7 @@ void PrintPackageBlock(const Value& answer, Writer& out) {
   // The history's records are read one at a time into the same fields.
   platform::json::Fields fields(HistoryKeys());
   const Value history = answer.member("RepositoryHistory");
-  platform::json::Items items(history);
-  auto records = items | std::views::transform([&fields](const Value& record) -> const auto& {
-                   fields.Read(record);
-                   return fields;
-                 });
+  platform::json::FieldRows records(history, fields);
   platform::table::RenderColumns(out, kHistory, records);
   output::PrintEmptyLine(out);
   output::PrintSeparator('-', out);

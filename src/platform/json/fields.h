@@ -70,4 +70,37 @@ class Items {
   size_t size_ = 0;
 };
 
+// The objects of a list as rows of fields: each is read into `fields` as its row is reached.
+class FieldRows {
+ public:
+  FieldRows(const Value& list, Fields& fields) : items_(list), fields_(fields) {}
+
+  class iterator {
+   public:
+    const Fields& operator*() const {
+      fields_->Read(*item_);
+      return *fields_;
+    }
+    iterator& operator++() {
+      ++item_;
+      return *this;
+    }
+    bool operator==(const iterator& other) const { return item_ == other.item_; }
+
+   private:
+    friend class FieldRows;
+    iterator(Items::iterator item, Fields* fields) : item_(item), fields_(fields) {}
+    Items::iterator item_;
+    Fields* fields_;
+  };
+
+  iterator begin() const { return iterator(items_.begin(), &fields_); }
+  iterator end() const { return iterator(items_.end(), &fields_); }
+  size_t size() const { return items_.size(); }
+
+ private:
+  Items items_;
+  Fields& fields_;
+};
+
 }  // namespace orvex::platform::json

@@ -39,10 +39,9 @@ TEST(FieldsTest, ValuesReadFromOneObjectDoNotLeakIntoTheNext) {
   Value list = ParseOrFail(R"([{"a":1,"b":2},{"b":3},{"a":{"x":1}}])");
   Fields fields({"a", "b"});
   std::vector<std::pair<Value, Value>> seen;
-  for (const Value& item : Items(list)) {
-    fields.Read(item);
-    seen.emplace_back(fields[0], fields[1]);
-  }
+  FieldRows rows(list, fields);
+  EXPECT_EQ(rows.size(), 3u);
+  for (const Fields& row : rows) seen.emplace_back(row[0], row[1]);
   std::vector<std::pair<Value, Value>> want = {
       {1, 2}, {Value(), 3}, {Value(Value::Object{{"x", 1}}), Value()}};
   EXPECT_EQ(seen, want);

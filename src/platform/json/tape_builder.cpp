@@ -129,8 +129,9 @@ class Builder {
   error_code String(const uint8_t* at);
   error_code Number(const uint8_t* at);
   error_code LongInteger(const uint8_t* at);
-  error_code Primitive(const uint8_t* at);
-  error_code RootPrimitive(const uint8_t* at);
+  error_code Primitive(const uint8_t* at, bool root);
+  enum class Next { Done, Object, List };
+  error_code Value(const uint8_t* at, bool root, Next& next);
 
   simdjson::internal::dom_parser_implementation& parser_;
   const uint8_t* text_;
@@ -181,54 +182,31 @@ error_code Builder::Number(const uint8_t* at) {
   return e == simdjson::NUMBER_ERROR ? LongInteger(at) : e;
 }
 
-error_code Builder::Primitive(const uint8_t* at) {
+// A text, literal or number. A value alone at the root is checked against the end of the text:
+// a literal must end with it, and a number is read from a copy ended by white space, as
+// whatever pads the text must not count as part of it.
+error_code Builder::Primitive(const uint8_t* at, bool root) {
+  namespace atoms = impl::atomparsing;
+  const size_t left = RemainingFrom(at);
   switch (*at) {
     case '"':
       return String(at);
     case 't':
-      if (!impl::atomparsing::is_valid_true_atom(at)) return simdjson::T_ATOM_ERROR;
+      if (!(root ? atoms::is_valid_true_atom(at, left) : atoms::is_valid_true_atom(at))) {
+        return simdjson::T_ATOM_ERROR;
+      }
       Append('t', 0);
       return simdjson::SUCCESS;
     case 'f':
-      if (!impl::atomparsing::is_valid_false_atom(at)) return simdjson::F_ATOM_ERROR;
+      if (!(root ? atoms::is_valid_false_atom(at, left) : atoms::is_valid_false_atom(at))) {
+        return simdjson::F_ATOM_ERROR;
+      }
       Append('f', 0);
       return simdjson::SUCCESS;
     case 'n':
-      if (!impl::atomparsing::is_valid_null_atom(at)) return simdjson::N_ATOM_ERROR;
-      Append('n', 0);
-      return simdjson::SUCCESS;
-    case '-':
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-      return Number(at);
-    default:
-      return simdjson::TAPE_ERROR;
-  }
-}
-
-// A value alone at the root: a literal must end with the text, and a number is read from a
-// copy ended by white space, as whatever pads the text must not count as part of it.
-error_code Builder::RootPrimitive(const uint8_t* at) {
-  const size_t left = RemainingFrom(at);
-  switch (*at) {
-    case 't':
-      if (!impl::atomparsing::is_valid_true_atom(at, left)) return simdjson::T_ATOM_ERROR;
-      Append('t', 0);
-      return simdjson::SUCCESS;
-    case 'f':
-      if (!impl::atomparsing::is_valid_false_atom(at, left)) return simdjson::F_ATOM_ERROR;
-      Append('f', 0);
-      return simdjson::SUCCESS;
-    case 'n':
-      if (!impl::atomparsing::is_valid_null_atom(at, left)) return simdjson::N_ATOM_ERROR;
+      if (!(root ? atoms::is_valid_null_atom(at, left) : atoms::is_valid_null_atom(at))) {
+        return simdjson::N_ATOM_ERROR;
+      }
       Append('n', 0);
       return simdjson::SUCCESS;
     case '-':
@@ -242,12 +220,39 @@ error_code Builder::RootPrimitive(const uint8_t* at) {
     case '7':
     case '8':
     case '9': {
+      if (!root) return Number(at);
       std::vector<uint8_t> copy(left + simdjson::SIMDJSON_PADDING, ' ');
       std::memcpy(copy.data(), at, left);
       return Number(copy.data());
     }
     default:
-      return Primitive(at);
+      return simdjson::TAPE_ERROR;
+  }
+}
+
+// A value where one is expected: an empty object or list and a primitive are written whole;
+// an object or list with members is left for the walk to begin.
+error_code Builder::Value(const uint8_t* at, bool root, Next& next) {
+  next = Next::Done;
+  switch (*at) {
+    case '{':
+      if (*Peek() != '}') {
+        next = Next::Object;
+        return simdjson::SUCCESS;
+      }
+      Advance();
+      Empty('{', '}');
+      return simdjson::SUCCESS;
+    case '[':
+      if (*Peek() != ']') {
+        next = Next::List;
+        return simdjson::SUCCESS;
+      }
+      Advance();
+      Empty('[', ']');
+      return simdjson::SUCCESS;
+    default:
+      return Primitive(at, root);
   }
 }
 
@@ -257,30 +262,16 @@ error_code Builder::Walk() {
   if (count_ == 0) return simdjson::EMPTY;
   error_code e = simdjson::SUCCESS;
   const uint8_t* value;
+  Next next;
   ++next_word_;  // the root word, written at the end
   value = Advance();
   // A text that opens a container must close one last.
   if (*value == '{' && text_[index_[count_ - 1]] != '}') return simdjson::TAPE_ERROR;
   if (*value == '[' && text_[index_[count_ - 1]] != ']') return simdjson::TAPE_ERROR;
-  switch (*value) {
-    case '{':
-      if (*Peek() == '}') {
-        Advance();
-        Empty('{', '}');
-        goto document_end;
-      }
-      goto object_begin;
-    case '[':
-      if (*Peek() == ']') {
-        Advance();
-        Empty('[', ']');
-        goto document_end;
-      }
-      goto array_begin;
-    default:
-      if ((e = RootPrimitive(value))) return e;
-      goto document_end;
-  }
+  if ((e = Value(value, true, next))) return e;
+  if (next == Next::Object) goto object_begin;
+  if (next == Next::List) goto array_begin;
+  goto document_end;
 
 object_begin:
   if ((e = Start(false))) return e;
@@ -291,25 +282,9 @@ object_begin:
 
 object_field:
   if (*Advance() != ':') return simdjson::TAPE_ERROR;
-  value = Advance();
-  switch (*value) {
-    case '{':
-      if (*Peek() == '}') {
-        Advance();
-        Empty('{', '}');
-        break;
-      }
-      goto object_begin;
-    case '[':
-      if (*Peek() == ']') {
-        Advance();
-        Empty('[', ']');
-        break;
-      }
-      goto array_begin;
-    default:
-      if ((e = Primitive(value))) return e;
-  }
+  if ((e = Value(Advance(), false, next))) return e;
+  if (next == Next::Object) goto object_begin;
+  if (next == Next::List) goto array_begin;
 
 object_continue:
   switch (*Advance()) {
@@ -337,25 +312,9 @@ array_begin:
   ++open_.back().count;
 
 array_value:
-  value = Advance();
-  switch (*value) {
-    case '{':
-      if (*Peek() == '}') {
-        Advance();
-        Empty('{', '}');
-        break;
-      }
-      goto object_begin;
-    case '[':
-      if (*Peek() == ']') {
-        Advance();
-        Empty('[', ']');
-        break;
-      }
-      goto array_begin;
-    default:
-      if ((e = Primitive(value))) return e;
-  }
+  if ((e = Value(Advance(), false, next))) return e;
+  if (next == Next::Object) goto object_begin;
+  if (next == Next::List) goto array_begin;
 
 array_continue:
   switch (*Advance()) {
