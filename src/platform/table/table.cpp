@@ -285,7 +285,7 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
         *at = '|';
         std::string_view s = cells_.At(r.first + c);
         const size_t fill = widths[c] - s.size();
-        std::memcpy(at + 2 + (right[c] ? fill : 0), s.data(), s.size());
+        if (!s.empty()) std::memcpy(at + 2 + (right[c] ? fill : 0), s.data(), s.size());
         at += widths[c] + 3;
       }
       at[0] = '|';
