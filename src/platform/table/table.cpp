@@ -100,6 +100,25 @@ void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& width
   }
 }
 
+// Appends a row whose cells are each one line drawn as it stands, one cell per column: spaces
+// first, then the borders and texts on them. Every line of a table is `line` bytes long.
+void AppendOneLineRow(std::string& out, const std::string_view* texts,
+                      const std::vector<size_t>& widths, const std::vector<bool>& right,
+                      size_t line) {
+  const size_t start = out.size();
+  out.resize(start + line, ' ');
+  char* at = out.data() + start;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    *at = '|';
+    std::string_view s = texts[c];
+    const size_t fill = widths[c] - s.size();
+    if (!s.empty()) std::memcpy(at + 2 + (right[c] ? fill : 0), s.data(), s.size());
+    at += widths[c] + 3;
+  }
+  at[0] = '|';
+  at[1] = '\n';
+}
+
 void WidenFor(std::string_view text, size_t& width) {
   size_t pos = 0;
   while (pos <= text.size()) width = std::max(width, Width(NextLine(text, pos)));
@@ -277,19 +296,7 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
     bool plain = r.count == columns;
     for (size_t c = 0; plain && c < r.count; ++c) plain = cells_.flags[r.first + c] & kPlain;
     if (plain) {
-      // One line, every cell as it stands: spaces first, then the borders and texts on them.
-      const size_t start = out.size();
-      out.resize(start + line, ' ');
-      char* at = out.data() + start;
-      for (size_t c = 0; c < columns; ++c) {
-        *at = '|';
-        std::string_view s = cells_.At(r.first + c);
-        const size_t fill = widths[c] - s.size();
-        if (!s.empty()) std::memcpy(at + 2 + (right[c] ? fill : 0), s.data(), s.size());
-        at += widths[c] + 3;
-      }
-      at[0] = '|';
-      at[1] = '\n';
+      AppendOneLineRow(out, &cells_.texts[r.first], widths, right, line);
     } else {
       AppendRow(
           out, [&](size_t c) { return c < r.count ? cells_.At(r.first + c) : std::string_view(); },
