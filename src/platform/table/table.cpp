@@ -1,6 +1,7 @@
 #include "platform/table/table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -185,12 +186,20 @@ constexpr size_t kBlock = size_t{1} << 20;
 bool IsPlain(std::string_view s) {
   if (s.empty()) return true;
   if (s.front() == ' ' || s.back() == ' ') return false;
-  bool plain = true;
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    plain &= c >= 0x20 && c < 0x7f;
+  // Eight bytes at a time: a byte below 0x20, or at 0x7f and above, sets a top bit.
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kTops = 0x8080808080808080;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, s.data() + i, sizeof x);
+    if ((((x - 0x20 * kOnes) & ~x) | ((x + kOnes) | x)) & kTops) return false;
   }
-  return plain;
+  for (; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c >= 0x7f) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -109,6 +109,20 @@ TEST(TableTest, Drawings) {
        "| \xc3\xa9t\xc3\xa9   |     5 |\n"
        "|       |     0 |\n"
        "+-------+-------+\n"},
+      {"a character beyond ASCII anywhere in a long cell is measured by its width",
+       {"W"},
+       {{"abcdefgh\xc3\xa9"},
+        {"abcdefg\xc3\xa9xyz"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"},
+        {"abcdefghijklmnop"}},
+       "+------------------+\n"
+       "| W                |\n"
+       "+------------------+\n"
+       "| abcdefgh\xc3\xa9        |\n"
+       "| abcdefg\xc3\xa9xyz      |\n"
+       "| \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9            |\n"
+       "| abcdefghijklmnop |\n"
+       "+------------------+\n"},
       {"borrowed texts are drawn as copies are, controls resolved",
        {format::BorrowedText{"Borrowed"}},
        {{format::BorrowedText{"a\tb"}},
