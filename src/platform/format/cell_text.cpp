@@ -47,9 +47,18 @@ bool Cell::IsNumber() const {
 
 Cell VCell(const json::Value& value) {
   const json::Document* doc = value.document();
-  if (doc != nullptr && doc->Type(value.place()) == '"')
+  if (doc != nullptr && doc->Type(value.place()) == '"') {
     return BorrowedText{doc->Text(value.place())};
-  return V(value);
+  }
+  // Literals are the same few texts in every row: they are borrowed from the program.
+  switch (value.kind()) {
+    case json::Value::Kind::Null:
+      return BorrowedText{"<nil>"};
+    case json::Value::Kind::Bool:
+      return BorrowedText{value.as_bool() ? "true" : "false"};
+    default:
+      return V(value);
+  }
 }
 
 std::string TimeText(const time::Time& t) {

@@ -48,7 +48,8 @@ class Cell {
 };
 
 // A value's "%v" text as a cell. The text of a value read from a parsed document is borrowed
-// from the document rather than copied (the document outlives any table drawn from it).
+// from the document rather than copied (the document outlives any table drawn from it), and so
+// are the texts of null and the booleans.
 Cell VCell(const json::Value& value);
 
 // The text of a cell: texts unchanged, whole numbers in decimal, doubles and generic values by

@@ -63,7 +63,7 @@ TEST(CellTextTest, ScalarCells) {
   }
 }
 
-TEST(CellTextTest, ValueCellsBorrowOnlyParsedTexts) {
+TEST(CellTextTest, ValueCellsBorrowParsedTextsAndLiterals) {
   json::Value doc = json::testing::ParseOrFail(R"({"s":"parsed","n":5,"b":true,"z":null})");
   struct Case {
     json::Value value;
@@ -71,9 +71,14 @@ TEST(CellTextTest, ValueCellsBorrowOnlyParsedTexts) {
     std::string text;
   };
   std::vector<Case> cases = {
-      {doc.member("s"), true, "parsed"}, {json::Value("built"), false, "built"},
-      {doc.member("n"), false, "5"},     {doc.member("b"), false, "true"},
-      {doc.member("z"), false, "<nil>"}, {doc.member("missing"), false, "<nil>"},
+      {doc.member("s"), true, "parsed"},
+      {json::Value("built"), false, "built"},
+      {doc.member("n"), false, "5"},
+      // Literals are borrowed from the program.
+      {doc.member("b"), true, "true"},
+      {doc.member("z"), true, "<nil>"},
+      {doc.member("missing"), true, "<nil>"},
+      {json::Value(false), true, "false"},
   };
   for (const Case& c : cases) {
     Cell cell = VCell(c.value);
