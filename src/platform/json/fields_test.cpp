@@ -20,7 +20,8 @@ TEST(FieldsTest, ReadsTheNamedMembersOfEachObject) {
       {"out of order, with others", ParseOrFail(R"({"z":0,"c":3,"a":1,"y":[]})"), {1, Value(), 3}},
       {"the last of a repeated key", ParseOrFail(R"({"a":1,"b":2,"a":3})"), {3, 2, Value()}},
       {"keys differ in case", ParseOrFail(R"({"A":1,"b":2})"), {Value(), 2, Value()}},
-      {"nested values", ParseOrFail(R"({"a":{"b":1},"b":[1,2]})"),
+      {"nested values",
+       ParseOrFail(R"({"a":{"b":1},"b":[1,2]})"),
        {Value(Value::Object{{"b", 1}}), Value(Value::List{1, 2}), Value()}},
       {"empty object", ParseOrFail("{}"), {Value(), Value(), Value()}},
       {"not an object", ParseOrFail("[1,2]"), {Value(), Value(), Value()}},
@@ -54,7 +55,8 @@ TEST(ItemsTest, VisitsEachItemOfAList) {
     std::vector<Value> want;
   };
   std::vector<Case> cases = {
-      {"parsed", ParseOrFail(R"([1,"two",[3],{"four":4},null,5.5])"),
+      {"parsed",
+       ParseOrFail(R"([1,"two",[3],{"four":4},null,5.5])"),
        {1, "two", Value(Value::List{3}), Value(Value::Object{{"four", 4}}), Value(), 5.5}},
       {"empty", ParseOrFail("[]"), {}},
       {"an object is no list", ParseOrFail(R"({"a":1})"), {}},
