@@ -1,7 +1,7 @@
 #include "pkg/packages/packages.h"
 
 #include "platform/format/value_text.h"
-#include "platform/json/fields.h"
+#include "platform/json/field_reader.h"
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
 #include "platform/output/lines.h"
@@ -43,12 +43,12 @@ std::vector<std::string> HistoryKeys() {
   return std::vector<std::string>(repoHistoryFields.begin(), repoHistoryFields.end());
 }
 
-platform::table::Columns<platform::json::Fields> HistoryColumns() {
-  platform::table::Columns<platform::json::Fields> columns;
+platform::table::Columns<platform::json::FieldReader> HistoryColumns() {
+  platform::table::Columns<platform::json::FieldReader> columns;
   for (size_t i = 0; i < repoHistoryFields.size(); ++i) {
     // The record's id is a whole number; every other field shows as it came.
     bool id = std::string_view(repoHistoryFields[i]) == "ID";
-    columns.push_back({repoHistoryFields[i], [i, id](const platform::json::Fields& record) {
+    columns.push_back({repoHistoryFields[i], [i, id](const platform::json::FieldReader& record) {
                          return id ? Cell(format::F(record[i], 0)) : format::VCell(record[i]);
                        }});
   }
@@ -72,7 +72,7 @@ void PrintPackageBlock(const Value& answer, Writer& out) {
   platform::table::RenderColumns(out, kRepository, located);
   output::PrintLine("History", out);
   // The history's records are read one at a time into the same fields.
-  platform::json::Fields fields(HistoryKeys());
+  platform::json::FieldReader fields(HistoryKeys());
   const Value history = answer.member("RepositoryHistory");
   platform::json::FieldRows records(history, fields);
   platform::table::RenderColumns(out, kHistory, records);

@@ -1,4 +1,4 @@
-#include "platform/json/fields.h"
+#include "platform/json/field_reader.h"
 
 #include <utility>
 
@@ -6,12 +6,12 @@
 
 namespace orvex::platform::json {
 
-const Value Fields::kAbsent;
+const Value FieldReader::kAbsent;
 
-Fields::Fields(std::vector<std::string> keys)
+FieldReader::FieldReader(std::vector<std::string> keys)
     : keys_(std::move(keys)), values_(keys_.size()), present_(keys_.size(), false) {}
 
-size_t Fields::Column(std::string_view key, size_t hint) const {
+size_t FieldReader::Column(std::string_view key, size_t hint) const {
   if (hint < keys_.size() && keys_[hint] == key) return hint;
   for (size_t c = 0; c < keys_.size(); ++c) {
     if (keys_[c] == key) return c;
@@ -19,7 +19,7 @@ size_t Fields::Column(std::string_view key, size_t hint) const {
   return keys_.size();
 }
 
-void Fields::Read(const Value& object) {
+void FieldReader::Read(const Value& object) {
   present_.assign(keys_.size(), false);
   const Document* doc = object.document();
   if (doc == nullptr) {

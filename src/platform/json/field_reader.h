@@ -14,9 +14,9 @@ namespace orvex::platform::json {
 // object's members finds all of them, where looking each up on its own passes over them once
 // per key; members that arrive in the order of the keys are matched at the first try. Of a
 // repeated key the last one counts, as everywhere.
-class Fields {
+class FieldReader {
  public:
-  explicit Fields(std::vector<std::string> keys);
+  explicit FieldReader(std::vector<std::string> keys);
 
   // Reads the members of `object`; a value that is not an object has none.
   void Read(const Value& object);
@@ -73,11 +73,11 @@ class Items {
 // The objects of a list as rows of fields: each is read into `fields` as its row is reached.
 class FieldRows {
  public:
-  FieldRows(const Value& list, Fields& fields) : items_(list), fields_(fields) {}
+  FieldRows(const Value& list, FieldReader& fields) : items_(list), fields_(fields) {}
 
   class iterator {
    public:
-    const Fields& operator*() const {
+    const FieldReader& operator*() const {
       fields_->Read(*item_);
       return *fields_;
     }
@@ -89,9 +89,9 @@ class FieldRows {
 
    private:
     friend class FieldRows;
-    iterator(Items::iterator item, Fields* fields) : item_(item), fields_(fields) {}
+    iterator(Items::iterator item, FieldReader* fields) : item_(item), fields_(fields) {}
     Items::iterator item_;
-    Fields* fields_;
+    FieldReader* fields_;
   };
 
   iterator begin() const { return iterator(items_.begin(), &fields_); }
@@ -100,7 +100,7 @@ class FieldRows {
 
  private:
   Items items_;
-  Fields& fields_;
+  FieldReader& fields_;
 };
 
 }  // namespace orvex::platform::json

@@ -1,4 +1,4 @@
-#include "platform/json/fields.h"
+#include "platform/json/field_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using testing::ParseOrFail;
 
-TEST(FieldsTest, ReadsTheNamedMembersOfEachObject) {
+TEST(FieldReaderTest, ReadsTheNamedMembersOfEachObject) {
   struct Case {
     const char* name;
     Value object;
@@ -27,7 +27,7 @@ TEST(FieldsTest, ReadsTheNamedMembersOfEachObject) {
       {"not an object", ParseOrFail("[1,2]"), {Value(), Value(), Value()}},
       {"built in the program", Value(Value::Object{{"b", "y"}, {"c", true}}), {Value(), "y", true}},
   };
-  Fields fields({"a", "b", "c"});
+  FieldReader fields({"a", "b", "c"});
   for (const Case& c : cases) {
     fields.Read(c.object);
     for (size_t i = 0; i < c.want.size(); ++i) {
@@ -36,13 +36,13 @@ TEST(FieldsTest, ReadsTheNamedMembersOfEachObject) {
   }
 }
 
-TEST(FieldsTest, ValuesReadFromOneObjectDoNotLeakIntoTheNext) {
+TEST(FieldReaderTest, ValuesReadFromOneObjectDoNotLeakIntoTheNext) {
   Value list = ParseOrFail(R"([{"a":1,"b":2},{"b":3},{"a":{"x":1}}])");
-  Fields fields({"a", "b"});
+  FieldReader fields({"a", "b"});
   std::vector<std::pair<Value, Value>> seen;
   FieldRows rows(list, fields);
   EXPECT_EQ(rows.size(), 3u);
-  for (const Fields& row : rows) seen.emplace_back(row[0], row[1]);
+  for (const FieldReader& row : rows) seen.emplace_back(row[0], row[1]);
   std::vector<std::pair<Value, Value>> want = {
       {1, 2}, {Value(), 3}, {Value(Value::Object{{"x", 1}}), Value()}};
   EXPECT_EQ(seen, want);
