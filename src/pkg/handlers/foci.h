@@ -30,6 +30,22 @@ struct PackageRequest {
 // The bulk request body: each package under its name.
 using GetPackagesFociInput = std::map<std::string, PackageRequest>;
 
+// The members every geocoded location has, added to `fields` in the service's order.
+template <class L>
+json::Fields<L> WithPlaceFields(json::Fields<L> fields) {
+  return fields.Add("Formatted", &L::Formatted)
+      .Add("CountryName", &L::CountryName)
+      .Add("ISO3166Alpha2", &L::ISO3166Alpha2)
+      .Add("ISO3166Alpha3", &L::ISO3166Alpha3)
+      .Add("Timestamp", &L::Timestamp)
+      .Add("Reason", &L::Reason)
+      .Add("Latitude", &L::Latitude)
+      .Add("Longitude", &L::Longitude)
+      .Add("OpenStreetMapURL", &L::OpenStreetMapURL)
+      .Add("Timezone", &L::Timezone)
+      .Add("TimezoneOffset", &L::TimezoneOffset);
+}
+
 // A geocoded location tied to a repository.
 struct GeocodedPkgLocation {
   std::string Formatted, CountryName, ISO3166Alpha2, ISO3166Alpha3, Timestamp, Reason, Latitude,
@@ -39,18 +55,7 @@ struct GeocodedPkgLocation {
   static const json::Fields<GeocodedPkgLocation>& JsonFields() {
     using L = GeocodedPkgLocation;
     static const json::Fields<L> fields =
-        json::Fields<L>()
-            .Add("Formatted", &L::Formatted)
-            .Add("CountryName", &L::CountryName)
-            .Add("ISO3166Alpha2", &L::ISO3166Alpha2)
-            .Add("ISO3166Alpha3", &L::ISO3166Alpha3)
-            .Add("Timestamp", &L::Timestamp)
-            .Add("Reason", &L::Reason)
-            .Add("Latitude", &L::Latitude)
-            .Add("Longitude", &L::Longitude)
-            .Add("OpenStreetMapURL", &L::OpenStreetMapURL)
-            .Add("Timezone", &L::Timezone)
-            .Add("TimezoneOffset", &L::TimezoneOffset)
+        WithPlaceFields(json::Fields<L>())
             .Add("OrganizationName", &L::OrganizationName)
             .Add("OrganizationDomain", &L::OrganizationDomain)
             .Add("OrganizationGitHubRepo", &L::OrganizationGitHubRepo);
@@ -66,19 +71,8 @@ struct GeocodedLocation {
 
   static const json::Fields<GeocodedLocation>& JsonFields() {
     using L = GeocodedLocation;
-    static const json::Fields<L> fields = json::Fields<L>()
-                                              .Add("UserID", &L::UserID)
-                                              .Add("Formatted", &L::Formatted)
-                                              .Add("CountryName", &L::CountryName)
-                                              .Add("ISO3166Alpha2", &L::ISO3166Alpha2)
-                                              .Add("ISO3166Alpha3", &L::ISO3166Alpha3)
-                                              .Add("Timestamp", &L::Timestamp)
-                                              .Add("Reason", &L::Reason)
-                                              .Add("Latitude", &L::Latitude)
-                                              .Add("Longitude", &L::Longitude)
-                                              .Add("OpenStreetMapURL", &L::OpenStreetMapURL)
-                                              .Add("Timezone", &L::Timezone)
-                                              .Add("TimezoneOffset", &L::TimezoneOffset);
+    static const json::Fields<L> fields =
+        WithPlaceFields(json::Fields<L>().Add("UserID", &L::UserID));
     return fields;
   }
 };
