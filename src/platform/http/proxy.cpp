@@ -49,14 +49,27 @@ bool IsLoopback(const std::string& host) {
   return std::memcmp(ip, kV6Loopback, 16) == 0;
 }
 
+// A prefix length of decimal digits no greater than `max`, or -1.
+int PrefixLength(std::string_view text, int max) {
+  if (text.empty() || text.size() > 3) return -1;
+  int bits = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    bits = bits * 10 + (c - '0');
+  }
+  return bits <= max ? bits : -1;
+}
+
+// An entry whose prefix length is not one its address family has matches nothing.
 bool InCidr(const std::string& host, std::string_view cidr) {
   size_t slash = cidr.find('/');
   std::string base(cidr.substr(0, slash));
-  int bits = std::atoi(std::string(cidr.substr(slash + 1)).c_str());
   unsigned char a[16], b[16];
   if (!ParseIp(host, a) || !ParseIp(base, b)) return false;
-  if (base.find(':') == std::string::npos) bits += 96;  // IPv4 inside the mapped form
-  if (bits < 0 || bits > 128) return false;
+  const bool v4 = base.find(':') == std::string::npos;
+  int bits = PrefixLength(cidr.substr(slash + 1), v4 ? 32 : 128);
+  if (bits < 0) return false;
+  if (v4) bits += 96;  // IPv4 inside the mapped form
   for (int i = 0; i < bits; ++i) {
     int byte = i / 8, bit = 7 - i % 8;
     if (((a[byte] >> bit) & 1) != ((b[byte] >> bit) & 1)) return false;

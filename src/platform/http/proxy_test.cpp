@@ -37,5 +37,29 @@ TEST(ProxyFor, ChoosesByVariablesAndExceptions) {
   for (const auto& c : cases) EXPECT_EQ(ProxyFor(env, c.url), c.want) << c.url;
 }
 
+TEST(ProxyFor, PrefixLengthsOutsideTheFamilyMatchNothing) {
+  struct Case {
+    std::string noProxy, url;
+    bool direct;
+  } cases[] = {
+      {"1.2.3.4/32", "http://1.2.3.4/x", true},
+      {"1.2.3.4/0", "http://9.9.9.9/x", true},
+      {"1.2.3.4/33", "http://1.2.3.4/x", false},
+      {"1.2.3.4/2147483647", "http://1.2.3.4/x", false},
+      {"1.2.3.4/4294967328", "http://1.2.3.4/x", false},  // 2^32 + 32
+      {"1.2.3.4/-1", "http://1.2.3.4/x", false},
+      {"1.2.3.4/", "http://1.2.3.4/x", false},
+      {"1.2.3.4/8x", "http://1.2.3.4/x", false},
+      {"1.2.3.4/+8", "http://1.2.3.4/x", false},
+      {"fd00::/8", "http://[fd12::1]/x", true},
+      {"fd00::/128", "http://[fd00::]/x", true},
+      {"fd00::/129", "http://[fd00::]/x", false},
+  };
+  for (const auto& c : cases) {
+    ProxyEnvironment env{"http://proxy:1", "", c.noProxy};
+    EXPECT_EQ(ProxyFor(env, c.url), c.direct ? "" : "http://proxy:1") << c.noProxy;
+  }
+}
+
 }  // namespace
 }  // namespace orvex::platform::http
