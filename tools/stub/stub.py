@@ -31,6 +31,11 @@ ROUTE fields:
                   1 MB for 1 GiB); Content-Encoding gzip
   "endless"       true: a chunked body of "0" bytes that never ends; the stub writes until the
                   client goes away
+  "raw"           a broken answer: these bytes instead of an HTTP answer, then the connection
+                  closes; a list of pieces, each a text or [text, N] for the text N times
+                  (texts as UTF-8; "\r\n" escapes for line ends)
+  "new_cookies"   N: the answer sets N cookies, each of a name no earlier answer set
+                  ("c1=v", "c2=v", ...), with Path=/
 Unmatched requests get 404 with the body "no route for METHOD TARGET".
 
 REQUESTS.jsonl gets one JSON object per request as it arrives: {"method", "target", "headers":
@@ -63,7 +68,7 @@ class Answer:
     """What to send for one request."""
 
     def __init__(self, status=200, reason=None, headers=None, body=b"", close=False,
-                 cut_after=None, delay_ms=0, endless=False):
+                 cut_after=None, delay_ms=0, endless=False, raw=None):
         self.status = status
         self.reason = reason
         self.headers = list(headers or [])
@@ -72,6 +77,7 @@ class Answer:
         self.cut_after = cut_after
         self.delay_ms = delay_ms
         self.endless = endless
+        self.raw = raw
 
 
 def text_answer(status, text):
@@ -123,6 +129,16 @@ def gzip_of_zeros(size):
         return _gzip_of_zeros[size]
 
 
+def raw_bytes(pieces):
+    out = []
+    for piece in pieces:
+        if isinstance(piece, list):
+            out.append(piece[0].encode("utf-8") * int(piece[1]))
+        else:
+            out.append(piece.encode("utf-8"))
+    return b"".join(out)
+
+
 def cookie_present(cookie_header, wanted):
     for part in (cookie_header or "").split(";"):
         if part.strip() == wanted:
@@ -136,6 +152,7 @@ class RouteTable:
     def __init__(self, routes):
         self.routes = routes
         self.used = [0] * len(routes)
+        self.cookies_set = 0
         self.lock = threading.Lock()
 
     def _matches(self, route, method, target):
@@ -171,7 +188,16 @@ class RouteTable:
             cookies = "; ".join(v for k, v in request_headers if k.lower() == "cookie")
             if not cookie_present(cookies, wanted):
                 return text_answer(400, "missing cookie")
+        if "raw" in route:
+            return Answer(raw=raw_bytes(route["raw"]), delay_ms=route.get("delay_ms", 0))
         headers = [list(h) for h in route.get("headers", [])]
+        new_cookies = int(route.get("new_cookies", 0))
+        if new_cookies:
+            with self.lock:
+                first = self.cookies_set + 1
+                self.cookies_set += new_cookies
+            headers += [["Set-Cookie", "c%d=v; Path=/" % n]
+                        for n in range(first, first + new_cookies)]
         if route.get("endless"):
             return Answer(route.get("status", 200), route.get("reason"), headers, endless=True,
                           delay_ms=route.get("delay_ms", 0))
@@ -287,6 +313,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         answer = self.server.responder.answer(self.command, self.path, headers, body)
         if answer.delay_ms:
             time.sleep(answer.delay_ms / 1000.0)
+        if answer.raw is not None:
+            try:
+                self.wfile.write(answer.raw)
+            except OSError:
+                pass
+            self.close_connection = True
+            self._shutdown_socket()
+            return
         if answer.close:
             self.close_connection = True
             self._shutdown_socket()

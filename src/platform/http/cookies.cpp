@@ -109,21 +109,21 @@ void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock:
     rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) continue;
+    Key key{"", "", std::string(TrimBlanks(pair.substr(0, eq)))};
     Cookie c;
-    c.name = std::string(TrimBlanks(pair.substr(0, eq)));
     c.value = std::string(TrimBlanks(pair.substr(eq + 1)));
-    if (c.name.empty()) continue;
-    c.path = DefaultPath(where.path);
-    c.domain = where.host;
+    if (key.name.empty() || key.name.size() + c.value.size() > kMaxCookieBytes) continue;
+    key.path = DefaultPath(where.path);
+    key.domain = where.host;
     bool haveMaxAge = false, refused = false;
     while (!rest.empty()) {
       semi = rest.find(';');
       std::string_view attr = rest.substr(0, semi);
       rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
       eq = attr.find('=');
-      std::string key = Lower(TrimBlanks(attr.substr(0, eq)));
+      std::string attribute = Lower(TrimBlanks(attr.substr(0, eq)));
       std::string_view value = eq == std::string_view::npos ? "" : TrimBlanks(attr.substr(eq + 1));
-      if (key == "max-age") {
+      if (attribute == "max-age") {
         std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
         if (!AllDigits(digits)) continue;
         haveMaxAge = true;
@@ -135,69 +135,100 @@ void CookieJar::Store(std::string_view url, const Headers& answerHeaders, Clock:
         } else if (ec == std::errc() && secs < 100LL * 365 * 24 * 3600) {
           c.expires = now + std::chrono::seconds(secs);
         }
-      } else if (key == "expires" && !haveMaxAge) {
+      } else if (attribute == "expires" && !haveMaxAge) {
         Clock::time_point when;
         if (ParseCookieDate(value, when)) c.expires = when;
-      } else if (key == "domain" && !value.empty()) {
+      } else if (attribute == "domain" && !value.empty()) {
         std::string domain = Lower(value.starts_with('.') ? value.substr(1) : value);
         if (domain == where.host) {
           c.hostOnly = false;
         } else if (domain.find('.') != std::string::npos &&
                    IsDomainOrSubdomain(where.host, domain)) {
           c.hostOnly = false;
-          c.domain = domain;
+          key.domain = domain;
         } else {
           refused = true;
         }
-      } else if (key == "path" && value.starts_with('/')) {
-        c.path = std::string(value);
-      } else if (key == "secure") {
+      } else if (attribute == "path" && value.starts_with('/')) {
+        key.path = std::string(value);
+      } else if (attribute == "secure") {
         c.secure = true;
       }
     }
     // Only a secure origin may set a cookie that is sent to secure origins only.
     if (refused || (c.secure && where.scheme != "https")) continue;
     bool expired = c.expires <= now;
-    Keep(std::move(c), expired);
+    Keep(std::move(key), std::move(c), expired);
   }
 }
 
-void CookieJar::Keep(Cookie cookie, bool expired) {
-  auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
-    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
-  });
+void CookieJar::Drop(std::map<Key, Cookie>::iterator it) {
+  bySet_.erase(it->second.set);
+  auto domain = byDomain_.find(it->first.domain);
+  domain->second.erase(it->second.set);
+  if (domain->second.empty()) byDomain_.erase(domain);
+  cookies_.erase(it);
+}
+
+void CookieJar::DropOldest(const std::string* domain) {
+  const auto& order = domain == nullptr ? bySet_ : byDomain_.find(*domain)->second;
+  Drop(cookies_.find(order.begin()->second));
+}
+
+void CookieJar::Keep(Key key, Cookie cookie, bool expired) {
+  auto same = cookies_.find(key);
   if (same != cookies_.end()) {
-    cookie.created = same->created;
-    if (expired) {
-      cookies_.erase(same);
-    } else {
-      *same = std::move(cookie);
-    }
-    return;
+    cookie.created = same->second.created;
+    Drop(same);
+  } else {
+    cookie.created = next_;
   }
   if (expired) return;
-  cookie.created = next_++;
-  cookies_.push_back(std::move(cookie));
+  cookie.set = next_++;
+  bySet_.emplace(cookie.set, key);
+  auto& domain = byDomain_[key.domain];
+  domain.emplace(cookie.set, key);
+  const std::string name = key.domain;
+  cookies_.emplace(std::move(key), std::move(cookie));
+  if (domain.size() > kMaxPerDomain) DropOldest(&name);
+  if (cookies_.size() > kMaxCookies) DropOldest(nullptr);
 }
 
 std::string CookieJar::HeaderFor(std::string_view url, Clock::time_point now) const {
   UrlParts where;
   if (!SplitUrl(url, where)) return "";
   std::string path = where.path.empty() ? "/" : where.path;
-  std::vector<const Cookie*> chosen;
-  for (const auto& c : cookies_) {
-    bool host = c.hostOnly ? where.host == c.domain : IsDomainOrSubdomain(where.host, c.domain);
-    if (host && PathMatches(path, c.path) && (!c.secure || where.scheme == "https") &&
-        c.expires > now) {
-      chosen.push_back(&c);
+  // Only the host's own domain and the domains above it can hold its cookies.
+  std::vector<std::pair<const Key*, const Cookie*>> chosen;
+  std::string_view domain = where.host;
+  for (;;) {
+    for (auto it = cookies_.lower_bound(Key{std::string(domain), "", ""});
+         it != cookies_.end() && it->first.domain == domain; ++it) {
+      const auto& [key, c] = *it;
+      bool host =
+          c.hostOnly ? where.host == key.domain : IsDomainOrSubdomain(where.host, key.domain);
+      if (host && PathMatches(path, key.path) && (!c.secure || where.scheme == "https") &&
+          c.expires > now) {
+        chosen.emplace_back(&key, &c);
+      }
     }
+    size_t dot = domain.find('.');
+    if (dot == std::string_view::npos) break;
+    domain.remove_prefix(dot + 1);
   }
-  std::stable_sort(chosen.begin(), chosen.end(), [](const Cookie* a, const Cookie* b) {
-    if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
-    return a->created < b->created;
+  std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) {
+    if (a.first->path.size() != b.first->path.size()) {
+      return a.first->path.size() > b.first->path.size();
+    }
+    return a.second->created < b.second->created;
   });
   std::string out;
-  for (const Cookie* c : chosen) out += (out.empty() ? "" : "; ") + c->name + "=" + c->value;
+  for (const auto& [key, c] : chosen) {
+    if (!out.empty()) out += "; ";
+    out += key->name;
+    out += '=';
+    out += c->value;
+  }
   return out;
 }
 

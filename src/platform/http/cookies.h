@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +17,17 @@ namespace orvex::platform::http {
 // Domain, Path, Secure, Max-Age and Expires are honoured; a Domain attribute must cover the
 // host that set it and hold a dot (a cookie for a whole top-level domain is refused), and a
 // Secure cookie must come from https. Other attributes are ignored.
+//
+// The jar is bounded, so that a server cannot make it grow without end: it keeps at most
+// kMaxPerDomain cookies per domain and kMaxCookies in all, dropping the least recently set
+// first, and refuses a cookie whose name and value together exceed kMaxCookieBytes.
 class CookieJar {
  public:
   using Clock = std::chrono::system_clock;
+
+  static constexpr size_t kMaxPerDomain = 50;
+  static constexpr size_t kMaxCookies = 3000;
+  static constexpr size_t kMaxCookieBytes = 4096;
 
   // Keeps what the Set-Cookie headers of an answer from `url` set; a cookie that has expired
   // removes its namesake.
@@ -26,17 +37,32 @@ class CookieJar {
   // "" when none match.
   std::string HeaderFor(std::string_view url, Clock::time_point now) const;
 
+  // How many cookies are kept.
+  size_t size() const { return cookies_.size(); }
+
  private:
+  // A cookie is known by its domain, path and name; the domain comes first so that the
+  // cookies of one domain lie together.
+  struct Key {
+    std::string domain, path, name;
+    friend auto operator<=>(const Key&, const Key&) = default;
+  };
   struct Cookie {
-    std::string name, value, domain, path;
+    std::string value;
     bool hostOnly = true;
     bool secure = false;
     Clock::time_point expires = Clock::time_point::max();
-    uint64_t created = 0;
+    uint64_t created = 0;  // the order in which names first came; kept when a cookie is replaced
+    uint64_t set = 0;      // the order in which cookies were last set
   };
-  void Keep(Cookie cookie, bool expired);
+  void Keep(Key key, Cookie cookie, bool expired);
+  void Drop(std::map<Key, Cookie>::iterator it);
+  // Drops the least recently set cookie of `domain`, or of all when `domain` is null.
+  void DropOldest(const std::string* domain);
 
-  std::vector<Cookie> cookies_;
+  std::map<Key, Cookie> cookies_;
+  std::map<uint64_t, Key> bySet_;                                         // every cookie by `set`
+  std::map<std::string, std::map<uint64_t, Key>, std::less<>> byDomain_;  // the same per domain
   uint64_t next_ = 0;
 };
 

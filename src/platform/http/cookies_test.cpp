@@ -60,6 +60,52 @@ TEST(CookieJar, ReplacesAndExpires) {
   EXPECT_EQ(jar.HeaderFor(url, now), "c=1; d=1");
 }
 
+Headers SetCookies(int from, int to, std::string_view attributes = "; Path=/") {
+  Headers headers;
+  for (int n = from; n < to; ++n) {
+    headers.push_back({"Set-Cookie", "c" + std::to_string(n) + "=v" + std::string(attributes)});
+  }
+  return headers;
+}
+
+TEST(CookieJar, KeepsBoundedNumbersDroppingTheLeastRecentlySet) {
+  Clock::time_point now = Clock::now();
+  CookieJar jar;
+  // One answer with far more names than a host may keep: the last 50 stay.
+  jar.Store("http://h.example/", SetCookies(0, 10000), now);
+  EXPECT_EQ(jar.size(), CookieJar::kMaxPerDomain);
+  std::string header = jar.HeaderFor("http://h.example/", now);
+  EXPECT_TRUE(header.starts_with("c9950=v; c9951=v")) << header;
+  EXPECT_TRUE(header.ends_with("; c9999=v")) << header;
+  // Setting an old name again makes it the most recent: the next newcomer drops c9951.
+  jar.Store("http://h.example/", {{"Set-Cookie", "c9950=w; Path=/"}}, now);
+  jar.Store("http://h.example/", SetCookies(20000, 20001), now);
+  header = jar.HeaderFor("http://h.example/", now);
+  EXPECT_TRUE(header.starts_with("c9950=w; c9952=v")) << header;
+  EXPECT_TRUE(header.ends_with("; c9999=v; c20000=v")) << header;
+
+  // Across many hosts the whole jar holds at most 3000; the oldest hosts lose theirs first.
+  CookieJar many;
+  for (int host = 0; host < 100; ++host) {
+    many.Store("http://h" + std::to_string(host) + ".example/", SetCookies(0, 40), now);
+  }
+  EXPECT_EQ(many.size(), CookieJar::kMaxCookies);
+  EXPECT_EQ(many.HeaderFor("http://h24.example/", now), "");
+  std::string forty;
+  for (int n = 0; n < 40; ++n) forty += (n == 0 ? "c" : "; c") + std::to_string(n) + "=v";
+  EXPECT_EQ(many.HeaderFor("http://h25.example/", now), forty);
+  EXPECT_EQ(many.HeaderFor("http://h99.example/", now), forty);
+}
+
+TEST(CookieJar, RefusesCookiesLargerThan4096Bytes) {
+  Clock::time_point now = Clock::now();
+  CookieJar jar;
+  const std::string fits = "n=" + std::string(4095, 'x');
+  const std::string over = "o=" + std::string(4096, 'x');
+  jar.Store("http://h/", {{"Set-Cookie", fits}, {"Set-Cookie", over}}, now);
+  EXPECT_EQ(jar.HeaderFor("http://h/", now), fits);
+}
+
 TEST(CookieJar, ReadsExpiryDatesLikeBrowsers) {
   struct Case {
     std::string text;

@@ -20,6 +20,9 @@ constexpr long kContinueWaitMs = 1000;
 constexpr auto kTlsHandshakeLimit = std::chrono::seconds(10);
 // Large answers arrive in fewer, larger pieces.
 constexpr long kReceiveBufferBytes = 256 * 1024;
+// The most an answer's header section may hold, its lines' ends included.
+constexpr size_t kMaxHeaderBytes = size_t{256} << 10;
+constexpr const char* kHeadersTooLarge = "the answer's headers are too large";
 
 std::string_view TrimLine(std::string_view s) {
   while (!s.empty() &&
@@ -33,9 +36,11 @@ std::string_view TrimLine(std::string_view s) {
 // library's C frames: each callback catches its own, stops the transfer and leaves the reason
 // in `stop` for RoundTrip to report.
 struct Transfer {
-  enum class Stop { None, TooLarge, OutOfMemory, TlsTimeout };
+  enum class Stop { None, TooLarge, HeadersTooLarge, OutOfMemory, TlsTimeout };
   Response response;
   size_t maxBody = 0;
+  size_t headerBytes = 0;     // of the answer's header section so far
+  bool headersEnded = false;  // the blank line that ends the final answer's headers came
   HandshakeLimit* handshake = nullptr;
   Stop stop = Stop::None;
   CURL* handle = nullptr;
@@ -73,9 +78,15 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) noexcept {
 }
 
 void AddHeaderLine(Transfer& t, std::string_view line) {
+  if (line == "\r\n" || line == "\n") {
+    t.headersEnded = true;
+    return;
+  }
   line = TrimLine(line);
   if (line.starts_with("HTTP/")) {
     // A new answer (after an interim 1xx one) starts over.
+    t.headersEnded = false;
+    t.headerBytes = 0;
     t.response.headers.clear();
     size_t sp = line.find(' ');
     std::string_view rest = sp == std::string_view::npos ? "" : line.substr(sp + 1);
@@ -93,6 +104,11 @@ void AddHeaderLine(Transfer& t, std::string_view line) {
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) noexcept {
   auto* t = static_cast<Transfer*>(user);
+  t->headerBytes += size * n;
+  if (t->headerBytes > kMaxHeaderBytes) {
+    t->stop = Transfer::Stop::HeadersTooLarge;
+    return 0;
+  }
   try {
     AddHeaderLine(*t, std::string_view(data, size * n));
   } catch (...) {
@@ -143,6 +159,10 @@ std::string Cause(CURLcode code, const char* detail) {
       cause = "error while sending the request";
       break;
     case CURLE_UNSUPPORTED_PROTOCOL:
+      // Only http and https URLs get this far: the library refused what came back.
+      if (detail != nullptr && std::strstr(detail, "HTTP/0.9") != nullptr) {
+        return "the server answered without an HTTP status line";
+      }
       cause = "unsupported protocol scheme";
       break;
     case CURLE_URL_MALFORMAT:
@@ -171,6 +191,21 @@ std::string ProtocolName(long version) {
     default:
       return "HTTP/1.1";
   }
+}
+
+// A proxy address from the environment that the library cannot read as a URL fails before
+// anything is sent, saying so (the library would report a host name it cannot resolve). The
+// address itself is not shown: it may hold a password.
+Status CheckProxy(const std::string& proxy) {
+  if (proxy.empty()) return std::nullopt;
+  CURLU* url = curl_url();
+  if (url == nullptr) return Error("out of memory while reading the proxy address");
+  CURLUcode code = curl_url_set(url, CURLUPART_URL, proxy.c_str(),
+                                CURLU_NON_SUPPORT_SCHEME | CURLU_GUESS_SCHEME);
+  curl_url_cleanup(url);
+  if (code == CURLUE_OK) return std::nullopt;
+  return Error(std::string("the proxy address from the environment is not a valid URL (") +
+               curl_url_strerror(code) + ")");
 }
 
 struct SList {
@@ -240,6 +275,7 @@ struct CurlTransport::Impl {
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errbuf);
     std::string proxy = ProxyFor(options.proxies, request.url);
+    if (Status bad = CheckProxy(proxy)) return *bad;
     curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());  // "" means a direct connection
 
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &t);
@@ -280,6 +316,8 @@ struct CurlTransport::Impl {
     switch (t.stop) {
       case Transfer::Stop::TooLarge:
         return Error(AnswerTooLarge(maxBody));
+      case Transfer::Stop::HeadersTooLarge:
+        return Error(kHeadersTooLarge);
       case Transfer::Stop::OutOfMemory:
         return Error("out of memory while reading the answer");
       case Transfer::Stop::TlsTimeout:
@@ -287,7 +325,11 @@ struct CurlTransport::Impl {
       case Transfer::Stop::None:
         break;
     }
+    // The library refuses one header line that is too long for it as if memory ran out.
+    if (rc == CURLE_OUT_OF_MEMORY && !t.headersEnded) return Error(kHeadersTooLarge);
     if (rc != CURLE_OK) return Error(Cause(rc, errbuf));
+    // A header section cut off by the end of the connection is no answer, whatever came of it.
+    if (!t.headersEnded) return Error("the connection closed before the answer's headers ended");
     Response& r = t.response;
     long status = 0, version = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
