@@ -16,14 +16,15 @@ Result<std::vector<std::string>> ReadList(const Context& ctx, std::string_view p
   return std::move(read.lines);
 }
 
-platform::term::ProgressLine BulkProgress(const Context& ctx, size_t total) {
-  return platform::term::ProgressLine(total, platform::term::ShowsProgress(ctx.cfg().VerboseLevel));
+platform::output::ProgressLine BulkProgress(const Context& ctx, size_t total) {
+  return platform::output::ProgressLine(total,
+                                        platform::output::ShowsProgress(ctx.cfg().VerboseLevel));
 }
 
 Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery& query) {
   auto lines = ReadList(ctx, path, query.failMessage);
   if (!lines.ok()) return lines.error();
-  bool json = platform::output::PrintsJson(ctx.cfg().OutputFormat);
+  bool json = ctx.form == platform::output::Form::Json;
   std::vector<platform::json::Value> gathered;
   auto progress = BulkProgress(ctx, lines->size());
   for (const auto& line : *lines) {

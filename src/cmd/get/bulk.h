@@ -8,7 +8,7 @@
 #include "pkg/config/context.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
-#include "platform/term/progress.h"
+#include "platform/output/progress.h"
 
 // The shapes of the bulk forms. Each reads the whole list file first; a file that cannot be
 // read ends the run after an error-level log line. Then:
@@ -28,7 +28,7 @@ Result<std::vector<std::string>> ReadList(const Context& ctx, std::string_view p
 
 // The progress line of a bulk form over `total` lines, shown while it lives: on a terminal only,
 // and not when the HTTP trace owns standard error. Call Step() after each line.
-platform::term::ProgressLine BulkProgress(const Context& ctx, size_t total);
+platform::output::ProgressLine BulkProgress(const Context& ctx, size_t total);
 
 // The per-line shape: one request per line in file order, stopping at the first failure. The
 // pretty form prints each answer as it arrives; the JSON form gathers the answers (null where

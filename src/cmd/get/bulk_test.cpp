@@ -46,6 +46,7 @@ class BulkTest : public testing::Test {
   const pkg::config::Context& Run(const std::string& format) {
     ctx_.config = std::make_shared<const pkg::config::OrvexConfig>(
         pkg::config::OrvexConfig{"u", 0, "t", format});
+    ctx_.form = platform::output::FormOf(format);
     return ctx_;
   }
 

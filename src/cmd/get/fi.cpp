@@ -9,6 +9,33 @@ namespace orvex::cmd::get {
 
 namespace fi = pkg::foreigninfluence;
 
+namespace {
+
+Status validateFiArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckSingleArgument(
+      cmd, args, "package argument",
+      {std::string("orvex get fi ") + kExamplePackage, "orvex get fi file:packages.txt"});
+}
+
+// The single form: one package as system:name.
+Status processSinglePackage(const Context& ctx, const std::string& packageText) {
+  auto answer = fi::GetSinglePackage(ctx, packageText);
+  if (!answer.ok()) return answer.error();
+  return fi::OutputResults(ctx.form, *answer, ctx.output());
+}
+
+// The bulk form (one request for all): every line is parsed before the one request is sent.
+Status processBulkPackages(const Context& ctx, const std::string& path) {
+  auto packages = ParseAllLines<pkg::handlers::PackageRequest>(
+      ctx, path, "failed to read packages file", fi::ParsePackage);
+  if (!packages.ok()) return packages.error();
+  auto answer = fi::GetBulkPackages(ctx, *packages);
+  if (!answer.ok()) return answer.error();
+  return fi::OutputResults(ctx.form, *answer, ctx.output());
+}
+
+}  // namespace
+
 std::unique_ptr<platform::cli::Command> NewFiCmd(const Context& ctx) {
   const std::string example = kExamplePackage;
   Query<> q;
@@ -27,27 +54,6 @@ std::unique_ptr<platform::cli::Command> NewFiCmd(const Context& ctx) {
   q.single = PlainForm(processSinglePackage);
   q.bulk = PlainForm(processBulkPackages);
   return NewQueryCmd(ctx, std::move(q));
-}
-
-Status validateFiArgs(const platform::cli::Command& cmd, const Args& args) {
-  return CheckSingleArgument(
-      cmd, args, "package argument",
-      {std::string("orvex get fi ") + kExamplePackage, "orvex get fi file:packages.txt"});
-}
-
-Status processSinglePackage(const Context& ctx, const std::string& packageText) {
-  auto answer = fi::GetSinglePackage(ctx, packageText);
-  if (!answer.ok()) return answer.error();
-  return fi::OutputResults(ctx.cfg(), *answer, ctx.output());
-}
-
-Status processBulkPackages(const Context& ctx, const std::string& path) {
-  auto packages = ParseAllLines<pkg::handlers::PackageRequest>(
-      ctx, path, "failed to read packages file", fi::ParsePackage);
-  if (!packages.ok()) return packages.error();
-  auto answer = fi::GetBulkPackages(ctx, *packages);
-  if (!answer.ok()) return answer.error();
-  return fi::OutputResults(ctx.cfg(), *answer, ctx.output());
 }
 
 }  // namespace orvex::cmd::get

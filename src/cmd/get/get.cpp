@@ -1,5 +1,7 @@
 #include "cmd/get/get.h"
 
+#include <cassert>
+
 #include "cmd/get/fi.h"
 #include "cmd/get/openssf.h"
 #include "cmd/get/packages.h"
@@ -13,21 +15,24 @@
 namespace orvex::cmd::get {
 namespace {
 
-using NewQuery = std::unique_ptr<platform::cli::Command> (*)(const pkg::config::Context&);
+// One row per query of the group: the command's name and the function that declares it. Help
+// lists them sorted by name whatever the order here.
+struct QueryRow {
+  const char* name;
+  std::unique_ptr<platform::cli::Command> (*newCmd)(const pkg::config::Context&);
+};
 
-// Every query of the group, one line each. Help lists them sorted by name whatever the order
-// here.
 // clang-format off
-constexpr NewQuery kQueries[] = {
-    NewPackageCmd,
-    NewOssfScorecardCmd,
-    NewReleasesCmd,
-    NewTagsCmd,
-    NewRepositoryCmd,
-    NewCommitCountCmd,
-    NewThreatActorCmd,
-    NewFiCmd,
-    NewUserCmd,
+constexpr QueryRow kQueries[] = {
+    {"package",        NewPackageCmd},
+    {"ossf-scorecard", NewOssfScorecardCmd},
+    {"releases",       NewReleasesCmd},
+    {"tags",           NewTagsCmd},
+    {"users",          NewRepositoryCmd},
+    {"commit-count",   NewCommitCountCmd},
+    {"threat-actor",   NewThreatActorCmd},
+    {"fi",             NewFiCmd},
+    {"user",           NewUserCmd},
 };
 // clang-format on
 
@@ -38,7 +43,12 @@ std::unique_ptr<platform::cli::Command> NewGetCmd(const pkg::config::Context& ct
   get->Use = "get";
   get->Short = "get dependency information";
   get->Long = "Retrieve dependency data.";
-  for (NewQuery newQuery : kQueries) get->AddCommand(newQuery(ctx));
+  for (const QueryRow& row : kQueries) {
+    auto cmd = row.newCmd(ctx);
+    // A row whose name is not its command's would file the query under the wrong name.
+    assert(cmd->Name() == row.name);
+    get->AddCommand(std::move(cmd));
+  }
   return get;
 }
 

@@ -1,29 +1,37 @@
 #pragma once
 
-#include <functional>
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "cmd/get/query.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 
 namespace orvex::cmd::get {
 
-// A query about one repository whose answer is a list (scorecards, releases, tags, users): its
-// request and its renderer, shared by the single form and the per-line bulk form.
+// A query about one repository whose answer is a list (scorecards, releases, tags, users),
+// described once: the command's texts, its argument check's texts, its request and renderer,
+// and what is logged when a list file cannot be read. The single form asks for one repository;
+// the list form asks line by line, stopping at the first failure.
 struct RepoListQuery {
-  std::function<Result<platform::json::Value>(const Context&, const std::string& repoId)> get;
-  std::function<Status(const pkg::config::OrvexConfig&, const platform::json::Value& results,
-                       const std::string& repoId, platform::output::Writer&)>
-      output;
-  std::string_view readFailure;  // logged when the list file cannot be read
+  std::string_view use;  // "tags [github_repo_id|file:file_path]"
+  std::string_view shortText;
+  std::string_view longText;
+  std::string_view example;
+  // What a missing argument is called ("tags argument") and the examples its message shows.
+  std::string_view subject;
+  std::array<std::string_view, 2> examples;
+  Result<platform::json::Value> (*get)(const Context&, const std::string& repoId);
+  Status (*output)(platform::output::Form, const platform::json::Value& results,
+                   const std::string& repoId, platform::output::Writer&);
+  std::string_view readFailure;
 };
 
-// One repository: its request, then its answer printed.
-Status ProcessSingleRepo(const Context& ctx, const RepoListQuery& query, const std::string& repoId);
-
-// A list of repositories, one request per line, stopping at the first failure.
-Status ProcessBulkRepos(const Context& ctx, const RepoListQuery& query, const std::string& path);
+// The command of a repository-list query. The description must live as long as the command.
+std::unique_ptr<platform::cli::Command> NewRepoListCmd(const Context& ctx,
+                                                       const RepoListQuery& query);
 
 }  // namespace orvex::cmd::get

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "cmd/get/query.h"
 
@@ -9,13 +8,5 @@ namespace orvex::cmd::get {
 
 // `get tags`: the Git tags of one repository or a list of repositories.
 std::unique_ptr<platform::cli::Command> NewTagsCmd(const Context& ctx);
-
-// Exactly one argument, not examined: any text passes as a repository id.
-Status validateTagsArgs(const platform::cli::Command& cmd, const Args& args);
-
-Status processTagsSingleRepo(const Context& ctx, const std::string& repoId);
-
-// Per line, stopping at the first failure.
-Status processTagsBulkRepos(const Context& ctx, const std::string& path);
 
 }  // namespace orvex::cmd::get

@@ -7,6 +7,46 @@
 
 namespace orvex::cmd::get {
 
+namespace {
+
+// The e-mail address used in the texts of the threat-actor command.
+constexpr const char* kExampleEmail = "someone@example.com";
+
+// The flags of the threat-actor search.
+struct ThreatActorOptions {
+  std::string username;
+  std::string email;
+};
+
+// Exactly one of --username and --email must be given; positional arguments are ignored.
+Status validateThreatActorArgs(const platform::cli::Command& cmd,
+                               const ThreatActorOptions& options) {
+  if (options.username.empty() && options.email.empty()) {
+    return Error(MissingMessage(cmd, "search input",
+                                {"orvex get threat-actor --username octocat",
+                                 std::string("orvex get threat-actor --email ") + kExampleEmail}));
+  }
+  if (!options.username.empty() && !options.email.empty()) {
+    return Error("provide exactly one of --username or --email (not both)");
+  }
+  return std::nullopt;
+}
+
+// Searches by whichever flag was given and prints the answer.
+Status processThreatActorSearch(const Context& ctx, const ThreatActorOptions& options) {
+  bool byUsername = !options.username.empty();
+  const std::string& query = byUsername ? options.username : options.email;
+  auto results = byUsername ? pkg::threatactor::GetByGitHubUsername(ctx, query)
+                            : pkg::threatactor::GetByEmail(ctx, query);
+  if (!results.ok()) return results.error();
+  if (ctx.form == platform::output::Form::Json) {
+    return platform::json::PrintIndented(*results, ctx.output());
+  }
+  return pkg::threatactor::OutputPretty(ctx.output(), *results, query);
+}
+
+}  // namespace
+
 std::unique_ptr<platform::cli::Command> NewThreatActorCmd(const Context& ctx) {
   Query<ThreatActorOptions> q;
   q.use = "threat-actor";
@@ -29,31 +69,6 @@ std::unique_ptr<platform::cli::Command> NewThreatActorCmd(const Context& ctx) {
     return processThreatActorSearch(run, o);
   };
   return NewQueryCmd(ctx, std::move(q));
-}
-
-Status validateThreatActorArgs(const platform::cli::Command& cmd,
-                               const ThreatActorOptions& options) {
-  if (options.username.empty() && options.email.empty()) {
-    return Error(MissingMessage(cmd, "search input",
-                                {"orvex get threat-actor --username octocat",
-                                 std::string("orvex get threat-actor --email ") + kExampleEmail}));
-  }
-  if (!options.username.empty() && !options.email.empty()) {
-    return Error("provide exactly one of --username or --email (not both)");
-  }
-  return std::nullopt;
-}
-
-Status processThreatActorSearch(const Context& ctx, const ThreatActorOptions& options) {
-  bool byUsername = !options.username.empty();
-  const std::string& query = byUsername ? options.username : options.email;
-  auto results = byUsername ? pkg::threatactor::GetByGitHubUsername(ctx, query)
-                            : pkg::threatactor::GetByEmail(ctx, query);
-  if (!results.ok()) return results.error();
-  if (platform::output::PrintsJson(ctx.cfg().OutputFormat)) {
-    return platform::json::PrintIndented(*results, ctx.output());
-  }
-  return pkg::threatactor::OutputPretty(ctx.output(), *results, query);
 }
 
 }  // namespace orvex::cmd::get

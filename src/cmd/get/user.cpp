@@ -6,6 +6,40 @@
 
 namespace orvex::cmd::get {
 
+namespace {
+
+Status validateUserArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckSingleArgument(cmd, args, "user argument",
+                             {"orvex get user 1234567", "orvex get user file:users.txt"});
+}
+
+// The single form: a failure is logged at error level and returned.
+Status processSingleUser(const Context& ctx, int64_t userid) {
+  auto record = pkg::user::GetSingleUser(ctx, userid);
+  if (!record.ok()) {
+    ctx.log->Error("failed to process single user", record.error());
+    return record.error();
+  }
+  std::vector<platform::json::Value> result;
+  result.push_back(std::move(record).value());
+  return pkg::user::OutputResults(ctx.form, result, {}, ctx.output());
+}
+
+// The bulk form (collecting): stops at the first line that is not an id or whose request
+// fails; otherwise prints the records found and the ids not found.
+Status processBulkUsers(const Context& ctx, const std::string& path) {
+  auto lines = ReadList(ctx, path, "failed to read users file");
+  if (!lines.ok()) return lines.error();
+  auto users = [&] {
+    auto progress = BulkProgress(ctx, lines->size());
+    return pkg::user::GetBulkUsers(ctx, *lines, [&progress] { progress.Step(); });
+  }();
+  if (!users.ok()) return users.error();
+  return pkg::user::OutputResults(ctx.form, users->found, users->notFound, ctx.output());
+}
+
+}  // namespace
+
 std::unique_ptr<platform::cli::Command> NewUserCmd(const Context& ctx) {
   Query<> q;
   q.use = "user [id|file:path]";
@@ -26,33 +60,6 @@ std::unique_ptr<platform::cli::Command> NewUserCmd(const Context& ctx) {
   };
   q.bulk = PlainForm(processBulkUsers);
   return NewQueryCmd(ctx, std::move(q));
-}
-
-Status validateUserArgs(const platform::cli::Command& cmd, const Args& args) {
-  return CheckSingleArgument(cmd, args, "user argument",
-                             {"orvex get user 1234567", "orvex get user file:users.txt"});
-}
-
-Status processSingleUser(const Context& ctx, int64_t userid) {
-  auto record = pkg::user::GetSingleUser(ctx, userid);
-  if (!record.ok()) {
-    ctx.log->Error("failed to process single user", record.error());
-    return record.error();
-  }
-  std::vector<platform::json::Value> result;
-  result.push_back(std::move(record).value());
-  return pkg::user::OutputResults(ctx.cfg(), result, {}, ctx.output());
-}
-
-Status processBulkUsers(const Context& ctx, const std::string& path) {
-  auto lines = ReadList(ctx, path, "failed to read users file");
-  if (!lines.ok()) return lines.error();
-  auto users = [&] {
-    auto progress = BulkProgress(ctx, lines->size());
-    return pkg::user::GetBulkUsers(ctx, *lines, [&progress] { progress.Step(); });
-  }();
-  if (!users.ok()) return users.error();
-  return pkg::user::OutputResults(ctx.cfg(), users->found, users->notFound, ctx.output());
 }
 
 }  // namespace orvex::cmd::get

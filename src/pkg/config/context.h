@@ -4,6 +4,7 @@
 
 #include "pkg/config/config.h"
 #include "pkg/logging/logger.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 
 namespace orvex::pkg::api {
@@ -17,7 +18,9 @@ namespace orvex::pkg::config {
 struct Context {
   std::shared_ptr<logging::Logger> log;       // the console logger
   std::shared_ptr<const OrvexConfig> config;  // absent for version and help
-  std::shared_ptr<api::Client> client;        // the service client; absent for version and help
+  // The output form, decided once from the configuration's OutputFormat.
+  platform::output::Form form = platform::output::Form::Pretty;
+  std::shared_ptr<api::Client> client;  // the service client; absent for version and help
   platform::output::Writer* out = &platform::output::Stdout();  // where answers go
 
   const OrvexConfig& cfg() const { return *config; }

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "pkg/handlers/foci.h"
-#include "platform/format/number_text.h"
 #include "platform/json/typed.h"
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
 #include "platform/output/lines.h"
 #include "platform/table/columns.h"
+#include "platform/text/number_text.h"
 #include "platform/time/time.h"
 
 namespace orvex::pkg::foreigninfluence {
@@ -99,8 +99,8 @@ const Columns<handlers::FociStats>& StatsColumns() {
       {"Location",
        [](const S& r) {
          if (!r.CountryLatitude || !r.CountryLongitude) return Cell(kUnknown);
-         return Cell(format::Fixed(*r.CountryLatitude, 6) + ", " +
-                     format::Fixed(*r.CountryLongitude, 6));
+         return Cell(platform::text::Fixed(*r.CountryLatitude, 6) + ", " +
+                     platform::text::Fixed(*r.CountryLongitude, 6));
        }},
   };
   return columns;
@@ -179,9 +179,9 @@ std::string timestampText(std::string_view s) {
   return text;
 }
 
-Status OutputResults(const config::OrvexConfig& cfg, const platform::json::Value& answer,
+Status OutputResults(platform::output::Form form, const platform::json::Value& answer,
                      Writer& out) {
-  if (output::PrintsJson(cfg.OutputFormat)) return platform::json::PrintIndented(answer, out);
+  if (form == platform::output::Form::Json) return platform::json::PrintIndented(answer, out);
   // An absent answer reads as no packages at all.
   auto packages = platform::json::Decode<handlers::GetPackagesFociResponse>(answer);
   if (!packages.ok()) return packages.error();

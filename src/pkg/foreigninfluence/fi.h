@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 
 namespace orvex::pkg::foreigninfluence {
@@ -14,7 +14,7 @@ namespace orvex::pkg::foreigninfluence {
 // as indented JSON, or per package as a key/value table followed by the repository foci, user
 // foci and statistics tables that have rows. The pretty form fails, printing nothing, when the
 // answer does not read as the service's records.
-Status OutputResults(const config::OrvexConfig& cfg, const platform::json::Value& answer,
+Status OutputResults(platform::output::Form form, const platform::json::Value& answer,
                      platform::output::Writer& out);
 
 // A timestamp cell: "2025-01-31 14:05:09.123+00" shows as 2025-01-31 14:05:09 (no fraction,

@@ -4,6 +4,7 @@
 
 #include "pkg/foreigninfluence/get.h"
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::foreigninfluence {
 namespace {
@@ -15,7 +16,7 @@ using platform::json::testing::PrintToString;
 // What OutputResults prints, and the error it returns ("" when none).
 std::pair<std::string, std::string> Print(const char* format, const Value& answer) {
   auto printed = PrintToString([&](platform::output::Writer& out) {
-    return OutputResults({"u", 0, "t", format}, answer, out);
+    return OutputResults(platform::output::FormOf(format), answer, out);
   });
   return {printed.text, printed.status ? printed.status->message() : ""};
 }

@@ -83,12 +83,12 @@ void PrintPackageBlock(const Value& answer, Writer& out) {
 
 }  // namespace
 
-Status OutputResults(const config::OrvexConfig& cfg, const std::vector<Value>& found,
+Status OutputResults(platform::output::Form form, const std::vector<Value>& found,
                      const std::vector<std::string>& notFound, Writer& out) {
   bool anyObject = false;
   for (const auto& answer : found) anyObject = anyObject || answer.is_object();
 
-  if (output::PrintsJson(cfg.OutputFormat)) {
+  if (form == platform::output::Form::Json) {
     if (!anyObject) {
       output::PrintLine("[]", out);
       return std::nullopt;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 
 namespace orvex::pkg::packages {
@@ -32,8 +32,7 @@ inline constexpr std::array<const char*, 23> repoHistoryFields = {
 
 // Prints the packages found (answers, possibly null in the single form) and the package texts
 // that found nothing, as JSON or as tables, on `out`.
-Status OutputResults(const config::OrvexConfig& cfg,
-                     const std::vector<platform::json::Value>& found,
+Status OutputResults(platform::output::Form form, const std::vector<platform::json::Value>& found,
                      const std::vector<std::string>& notFound, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::packages

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::packages {
 namespace {
@@ -14,7 +15,7 @@ using platform::json::testing::PrintedOrFail;
 std::string Print(const char* format, const std::vector<Value>& found,
                   const std::vector<std::string>& notFound) {
   return PrintedOrFail([&](platform::output::Writer& out) {
-    return OutputResults({"u", 0, "t", format}, found, notFound, out);
+    return OutputResults(platform::output::FormOf(format), found, notFound, out);
   });
 }
 

@@ -3,7 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/typed.h"
 #include "platform/json/value.h"
@@ -21,13 +20,13 @@ namespace orvex::pkg::repo {
 //   checked), handed to `pretty`. A list that does not read fails with the bare decoding error
 //   before anything is printed.
 template <class R, class PrettyFn>
-Status OutputList(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputList(platform::output::Form form, const platform::json::Value& results,
                   std::string_view notFound, platform::output::Writer& out, PrettyFn&& pretty) {
   if (results.is_null()) {
     platform::output::PrintLine(notFound, out);
     return std::nullopt;
   }
-  if (platform::output::PrintsJson(cfg.OutputFormat)) {
+  if (form == platform::output::Form::Json) {
     return platform::json::PrintIndented(results, out);
   }
   auto records = platform::json::Decode<std::vector<R>>(results);

@@ -97,10 +97,9 @@ const platform::json::Fields<OpenSSFScorecard>& OpenSSFScorecard::JsonFields() {
   return fields;
 }
 
-Status OutputOpenssfScoreResults(const config::OrvexConfig& cfg,
-                                 const platform::json::Value& results, const std::string& repoId,
-                                 output::Writer& out) {
-  return OutputList<OpenSSFScorecard>(cfg, results, "Openssf Scorecard not found", out,
+Status OutputOpenssfScoreResults(platform::output::Form form, const platform::json::Value& results,
+                                 const std::string& repoId, output::Writer& out) {
+  return OutputList<OpenSSFScorecard>(form, results, "Openssf Scorecard not found", out,
                                       [&](const std::vector<OpenSSFScorecard>& cards) {
                                         output::Print("Found " + std::to_string(cards.size()) +
                                                           " openssf scorecards for repo " + repoId +

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/typed.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 #include "platform/time/time.h"
 
@@ -37,8 +37,7 @@ struct OpenSSFScorecard {
 // Prints one repository's scorecards on `out`: "Openssf Scorecard not found" when the answer
 // carried no list; the list as indented JSON; or a block per scorecard with its key/value
 // table, its checks and their detail lines. `repoId` is the id as given.
-Status OutputOpenssfScoreResults(const config::OrvexConfig& cfg,
-                                 const platform::json::Value& results, const std::string& repoId,
-                                 platform::output::Writer& out);
+Status OutputOpenssfScoreResults(platform::output::Form form, const platform::json::Value& results,
+                                 const std::string& repoId, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::repo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::repo {
 namespace {
@@ -13,7 +14,7 @@ using platform::json::testing::PrintToString;
 
 platform::json::testing::Printed Print(const char* format, const Value& results) {
   return PrintToString([&](platform::output::Writer& out) {
-    return OutputOpenssfScoreResults({"u", 0, "t", format}, results, "7", out);
+    return OutputOpenssfScoreResults(platform::output::FormOf(format), results, "7", out);
   });
 }
 

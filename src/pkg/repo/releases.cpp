@@ -53,10 +53,10 @@ const platform::json::Fields<Release>& Release::JsonFields() {
   return fields;
 }
 
-Status OutputReleaseResults(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputReleaseResults(platform::output::Form form, const platform::json::Value& results,
                             const std::string& repoId, platform::output::Writer& out) {
   return OutputList<Release>(
-      cfg, results, "Releases not found", out, [&](const std::vector<Release>& releases) {
+      form, results, "Releases not found", out, [&](const std::vector<Release>& releases) {
         platform::output::Print(
             "Found " + std::to_string(releases.size()) + " releases for repo " + repoId + ":\n",
             out);

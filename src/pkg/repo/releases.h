@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "pkg/config/config.h"
 #include "pkg/repo/actor.h"
 #include "platform/errors/error.h"
 #include "platform/json/typed.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 #include "platform/time/time.h"
 
@@ -35,7 +35,7 @@ struct Release {
 // Prints one repository's releases on `out`: "Releases not found" when the answer carried no
 // list; the list as indented JSON; or the releases table followed by the table of each tag's
 // description. `repoId` is the id as given.
-Status OutputReleaseResults(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputReleaseResults(platform::output::Form form, const platform::json::Value& results,
                             const std::string& repoId, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::repo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::repo {
 namespace {
@@ -13,7 +14,7 @@ using platform::json::testing::PrintToString;
 
 platform::json::testing::Printed Print(const char* answer) {
   return PrintToString([&](platform::output::Writer& out) {
-    return OutputReleaseResults({"u", 0, "t", "pretty"}, ParseOrFail(answer), "7", out);
+    return OutputReleaseResults(platform::output::FormOf("pretty"), ParseOrFail(answer), "7", out);
   });
 }
 

@@ -93,12 +93,12 @@ std::optional<int64_t> ParseDecimalInt(std::string_view text) {
   return *n;
 }
 
-Status OutputCommitCountResults(const config::OrvexConfig& cfg, CommitCounts counts,
+Status OutputCommitCountResults(platform::output::Form form, CommitCounts counts,
                                 const std::string& repoID, output::Writer& out) {
   if (counts.NumCommits == 0 && counts.Commits) {
     counts.NumCommits = static_cast<int64_t>(counts.Commits->size());
   }
-  if (output::PrintsJson(cfg.OutputFormat)) {
+  if (form == platform::output::Form::Json) {
     return platform::json::PrintIndentedWith(
         [&](platform::json::Encoder& e) { platform::json::EncodeValue(e, counts); }, out);
   }

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/typed.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 #include "platform/time/time.h"
 
@@ -42,7 +42,7 @@ std::optional<int64_t> ParseDecimalInt(std::string_view text);
 // Prints the commit counts on `out`, as indented JSON or as a summary table and a table of the
 // commits. A "NumCommits" of 0 is first replaced by the number of commits received. `repoID` is
 // the id as typed.
-Status OutputCommitCountResults(const config::OrvexConfig& cfg, CommitCounts counts,
+Status OutputCommitCountResults(platform::output::Form form, CommitCounts counts,
                                 const std::string& repoID, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::repo

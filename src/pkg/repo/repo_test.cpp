@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::repo {
 namespace {
@@ -32,7 +33,7 @@ TEST(ParseDecimalInt, SignAndDigitsWithinTheRange) {
 
 std::string Print(const char* format, const CommitCounts& counts) {
   return platform::json::testing::PrintedOrFail([&](platform::output::Writer& out) {
-    return OutputCommitCountResults({"u", 0, "t", format}, counts, "7", out);
+    return OutputCommitCountResults(platform::output::FormOf(format), counts, "7", out);
   });
 }
 

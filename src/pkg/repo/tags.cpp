@@ -42,9 +42,9 @@ const platform::json::Fields<Tag>& Tag::JsonFields() {
   return fields;
 }
 
-Status OutputTagResults(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputTagResults(platform::output::Form form, const platform::json::Value& results,
                         const std::string& repoId, platform::output::Writer& out) {
-  return OutputList<Tag>(cfg, results, "Tags not found", out, [&](const std::vector<Tag>& tags) {
+  return OutputList<Tag>(form, results, "Tags not found", out, [&](const std::vector<Tag>& tags) {
     platform::output::Print(
         "Found " + std::to_string(tags.size()) + " tags for repo " + repoId + ":\n", out);
     platform::table::RenderColumns(out, TagColumns(), tags);

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "pkg/config/config.h"
 #include "pkg/repo/actor.h"
 #include "platform/errors/error.h"
 #include "platform/json/typed.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 #include "platform/time/time.h"
 
@@ -26,7 +26,7 @@ struct Tag {
 
 // Prints one repository's tags on `out`: "Tags not found" when the answer carried no list; the
 // list as indented JSON; or one table with a row per tag. `repoId` is the id as given.
-Status OutputTagResults(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputTagResults(platform::output::Form form, const platform::json::Value& results,
                         const std::string& repoId, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::repo

@@ -60,10 +60,11 @@ const platform::json::Fields<User>& GitHubPackageUser::JsonFields() {
   return fields;
 }
 
-Status OutputUsersResults(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputUsersResults(platform::output::Form form, const platform::json::Value& results,
                           const std::string& repoId, platform::output::Writer& out) {
   return OutputList<User>(
-      cfg, results, "Users not found for repo " + repoId, out, [&](const std::vector<User>& users) {
+      form, results, "Users not found for repo " + repoId, out,
+      [&](const std::vector<User>& users) {
         platform::output::Print(
             "Found " + std::to_string(users.size()) + " users for repo " + repoId + ":\n", out);
         platform::table::RenderColumns(out, UserColumns(), users);

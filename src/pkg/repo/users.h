@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/typed.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 #include "platform/time/time.h"
 
@@ -36,7 +36,7 @@ struct GitHubPackageUser {
 // Prints one repository's users on `out`: "Users not found for repo <id>" when the answer
 // carried no list; the list as indented JSON; or one table with a row per user, "-" standing
 // for an absent figure. `repoId` is the id as given.
-Status OutputUsersResults(const config::OrvexConfig& cfg, const platform::json::Value& results,
+Status OutputUsersResults(platform::output::Form form, const platform::json::Value& results,
                           const std::string& repoId, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::repo

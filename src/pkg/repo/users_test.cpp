@@ -5,14 +5,15 @@
 #include <algorithm>
 
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::repo {
 namespace {
 
 std::string Print(const char* format, const char* answer) {
   return platform::json::testing::PrintedOrFail([&](platform::output::Writer& out) {
-    return OutputUsersResults({"u", 0, "t", format}, platform::json::testing::ParseOrFail(answer),
-                              "7", out);
+    return OutputUsersResults(platform::output::FormOf(format),
+                              platform::json::testing::ParseOrFail(answer), "7", out);
   });
 }
 

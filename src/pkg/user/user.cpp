@@ -57,12 +57,12 @@ const platform::table::Columns<Value>& UserColumns() {
 
 }  // namespace
 
-Status OutputResults(const config::OrvexConfig& cfg, const std::vector<Value>& result,
+Status OutputResults(platform::output::Form form, const std::vector<Value>& result,
                      const std::vector<int64_t>& invalidUsers, platform::output::Writer& out) {
   bool hasNonNilElements = false;
   for (const auto& record : result) hasNonNilElements = hasNonNilElements || !record.is_null();
 
-  if (output::PrintsJson(cfg.OutputFormat)) {
+  if (form == platform::output::Form::Json) {
     if (!hasNonNilElements) {
       output::PrintLine("[]", out);
       return std::nullopt;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "pkg/config/config.h"
 #include "platform/errors/error.h"
 #include "platform/json/value.h"
+#include "platform/output/form.h"
 #include "platform/output/writer.h"
 
 namespace orvex::pkg::user {
@@ -13,8 +13,7 @@ namespace orvex::pkg::user {
 // Prints the user records (possibly one null in the single form) and the ids that found
 // nothing on `out`: as an indented JSON array of the records ("[]" when none is present), or
 // as one table per record followed by the ids not found.
-Status OutputResults(const config::OrvexConfig& cfg,
-                     const std::vector<platform::json::Value>& result,
+Status OutputResults(platform::output::Form form, const std::vector<platform::json::Value>& result,
                      const std::vector<int64_t>& invalidUsers, platform::output::Writer& out);
 
 }  // namespace orvex::pkg::user

@@ -4,6 +4,7 @@
 
 #include "pkg/user/get.h"
 #include "platform/json/testing.h"
+#include "platform/output/form.h"
 
 namespace orvex::pkg::user {
 namespace {
@@ -15,7 +16,7 @@ using platform::json::testing::PrintedOrFail;
 std::string Print(const char* format, const std::vector<Value>& result,
                   const std::vector<int64_t>& invalid) {
   return PrintedOrFail([&](platform::output::Writer& out) {
-    return OutputResults({"u", 0, "t", format}, result, invalid, out);
+    return OutputResults(platform::output::FormOf(format), result, invalid, out);
   });
 }
 

@@ -4,10 +4,13 @@
 
 namespace orvex::platform::output {
 
-// Whether a query prints JSON: only the exact text "json" selects it; anything else, the empty
-// text and other letter cases included, selects the pretty form.
-inline bool PrintsJson(std::string_view output_format) {
-  return output_format == "json";
+// How a query prints its answers: indented JSON, or the pretty form of headings and tables.
+enum class Form { Pretty, Json };
+
+// The form an output setting selects: only the exact text "json" selects JSON; anything else,
+// the empty text and other letter cases included, selects the pretty form. No value is refused.
+inline Form FormOf(std::string_view outputFormat) {
+  return outputFormat == "json" ? Form::Json : Form::Pretty;
 }
 
 }  // namespace orvex::platform::output

@@ -13,7 +13,7 @@ TEST(FormTest, OnlyExactJsonSelectsJson) {
   for (const Case& c :
        {Case{"json", true}, Case{"JSON", false}, Case{"Json", false}, Case{"pretty", false},
         Case{"", false}, Case{"xml", false}, Case{" json", false}, Case{"json ", false}}) {
-    EXPECT_EQ(PrintsJson(c.format), c.json) << c.format;
+    EXPECT_EQ(FormOf(c.format) == Form::Json, c.json) << c.format;
   }
 }
 
