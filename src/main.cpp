@@ -2,7 +2,6 @@
 #include <new>
 
 #include "cmd/program.h"
-#include "pkg/api/client.h"
 #include "pkg/build/build.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +9,7 @@ int main(int argc, char** argv) {
     orvex::pkg::build::Init(argc > 0 ? argv[0] : "orvex");
     // The run record lives until the process ends; the pre-run hook fills it.
     static orvex::pkg::config::Context run;
-    auto root = orvex::cmd::NewProgram(run, orvex::pkg::api::New);
+    auto root = orvex::cmd::NewProgram(run);
     return orvex::cmd::Execute(*root, run, argc, argv);
   } catch (const std::bad_alloc&) {
     // An answer near the size limit may still not fit in what the machine has left.

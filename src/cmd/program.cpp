@@ -5,8 +5,8 @@
 namespace orvex::cmd {
 
 std::unique_ptr<platform::cli::Command> NewProgram(pkg::config::Context& run,
-                                                   ClientFactory newClient) {
-  auto root = NewRootCmd(run, std::move(newClient));
+                                                   pkg::api::Connection connection) {
+  auto root = NewRootCmd(run, std::move(connection));
   root->AddCommand(get::NewGetCmd(run));
   return root;
 }

@@ -10,6 +10,6 @@ namespace orvex::cmd {
 // The command-line layer adds help, completion and the completion request command when a
 // command line is processed (or when AddDefaultCommands is called for the manual pages).
 std::unique_ptr<platform::cli::Command> NewProgram(pkg::config::Context& run,
-                                                   ClientFactory newClient = nullptr);
+                                                   pkg::api::Connection connection = {});
 
 }  // namespace orvex::cmd

@@ -25,42 +25,41 @@ constexpr char kLong[] =
 
 constexpr char kDefaultUrl[] = "https://app.orvex.io/api";
 
-// Prepares every run that reaches an action: logger, then (except for version and help) the
-// configuration and the service client.
-Status preRun(pkg::config::Context& ctx, const ClientFactory& newClient,
-              platform::cli::Command& cmd) {
-  auto verbose = cmd.Root().PersistentFlags().GetCount("verbose");
-  if (!verbose) return verbose.error();
-  ctx.log = pkg::logging::NewWithOptions(*verbose, false);
+}  // namespace
+
+Status MakeRun(pkg::config::Context& run, const platform::cli::Command& cmd, int64_t VerboseLevel,
+               const pkg::api::Connection& connection) {
+  run.log = pkg::logging::NewWithOptions(VerboseLevel, false);
   if (cmd.CalledAs() == "version" || cmd.CalledAs() == "help") return std::nullopt;
   auto config = pkg::config::LoadConfig(cmd);
   if (!config) return config.error();
-  ctx.config = std::make_shared<const pkg::config::OrvexConfig>(*config);
+  run.config = std::make_shared<const pkg::config::OrvexConfig>(*config);
+  run.form = platform::output::FormOf(config->OutputFormat);
+  auto mask = std::make_shared<const pkg::api::SecretMask>(config->ApiToken, config->OrvexUrl);
   // From here on no log line shows the token or the service URL's password.
-  ctx.log->SetRedactor([cfg = ctx.config](std::string& text) { pkg::api::Redact(*cfg, text); });
-  ctx.log->Debug("Orvex Url: " + config->OrvexUrl);
-  if (newClient) {
-    auto client = newClient(ctx, *ctx.config);
-    if (!client.ok()) return client.error();
-    ctx.client = std::move(client).value();
-  }
+  run.log->SetRedactor([mask](std::string& text) { mask->Apply(text); });
+  run.log->Debug("Orvex Url: " + config->OrvexUrl);
+  auto client =
+      pkg::api::New(config->OrvexUrl, config->ApiToken, config->VerboseLevel > 2, mask, connection);
+  if (!client.ok()) return client.error();
+  run.client = std::move(client).value();
   return std::nullopt;
 }
 
-}  // namespace
-
 std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
-                                                   ClientFactory newClient) {
+                                                   pkg::api::Connection connection) {
   auto root = std::make_unique<platform::cli::Command>();
   root->Use = "orvex";
   root->Long = kLong;
   root->Version = pkg::build::App().Version;
-  root->PersistentPreRun = [&ctx, newClient = std::move(newClient)](
-                               platform::cli::Command& cmd, const std::vector<std::string>&) {
-    return preRun(ctx, newClient, cmd);
-  };
   auto& flags = root->PersistentFlags();
-  flags.Count("verbose", "v", "increase verbosity");
+  // The hook reads the count the flag is bound to, whichever command the flag stood beside.
+  platform::cli::Flag& verbose = flags.Count("verbose", "v", "increase verbosity");
+  root->PersistentPreRun = [&ctx, &VerboseLevel = verbose.count,
+                            connection = std::move(connection)](platform::cli::Command& cmd,
+                                                                const std::vector<std::string>&) {
+    return MakeRun(ctx, cmd, VerboseLevel, connection);
+  };
   flags.String("url", "u", kDefaultUrl, "api url including port");
   flags.String("token", "t", "", "token for auth to api");
   flags.String("output", "o", "pretty", "output format (json|pretty)").values = {"json", "pretty"};
@@ -71,11 +70,11 @@ std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
 int Run(platform::cli::Command& root, const pkg::config::Context& ctx,
         const std::vector<std::string>& args) {
   auto out = [](std::string_view text) { platform::output::Stdout().Write(text); };
-  // An error's text may carry what a server sent; once the configuration is known, its secrets
-  // are masked there.
+  // An error's text may carry what a server sent; once the client is made, the run's secrets
+  // are masked there by the mask it shares with the logger.
   auto err = [&ctx](std::string_view text) {
     std::string shown(text);
-    if (ctx.config) pkg::api::Redact(*ctx.config, shown);
+    if (ctx.client) ctx.client->Mask(shown);
     platform::output::Stderr().Write(shown);
   };
   return platform::cli::Execute(root, args, out, err);

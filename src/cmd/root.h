@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pkg/api/client.h"
 #include "pkg/config/config.h"
 #include "pkg/config/context.h"
 #include "platform/cli/command.h"
@@ -12,16 +12,19 @@
 
 namespace orvex::cmd {
 
-// Creates the run's service client once the configuration is loaded.
-using ClientFactory = std::function<Result<std::shared_ptr<pkg::api::Client>>(
-    const pkg::config::Context&, const pkg::config::OrvexConfig&)>;
-
 // A root command tree (root and version) with its global flags. Its pre-run hook fills the run
-// record `ctx`: the logger always, and unless the command is version or help, the
-// configuration and the client made by `newClient` (none when it is empty). The record must
-// outlive the tree; the get group's actions read it.
+// record `ctx` (see MakeRun); the client reaches the service through `connection` (libcurl
+// when it is left empty). The record must outlive the tree; the get group's actions read it.
 std::unique_ptr<platform::cli::Command> NewRootCmd(pkg::config::Context& ctx,
-                                                   ClientFactory newClient = nullptr);
+                                                   pkg::api::Connection connection = {});
+
+// Makes the run record for the command about to run, in this order: the logger at the
+// verbosity count `VerboseLevel`; then, unless the command was invoked as version or help, the
+// configuration, the mask of its secrets (which the logger and the client share; the error
+// report masks through the client) and the service client over `connection`. Stops at the
+// first failure.
+Status MakeRun(pkg::config::Context& run, const platform::cli::Command& cmd, int64_t VerboseLevel,
+               const pkg::api::Connection& connection);
 
 // Processes the command line with the tree under `root` (whose run record is `ctx`) on standard
 // output and error; returns the exit status (0, or 1 after a reported error).

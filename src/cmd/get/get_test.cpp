@@ -31,21 +31,22 @@ struct Program {
   Program() {
     pkg::build::Init("orvex");
     ctx.out = &answers;
-    root = NewRootCmd(
-        ctx,
-        [this](const pkg::config::Context&,
-               const pkg::config::OrvexConfig& cfg) -> Result<std::shared_ptr<pkg::api::Client>> {
-          return std::make_shared<pkg::api::Client>(
-              pkg::api::Client::Settings{cfg.OrvexUrl, pkg::api::UserAgent(), cfg.ApiToken,
-                                         cfg.VerboseLevel > 2},
-              std::make_unique<http::Session>(std::move(transport),
-                                              http::Session::Options{maxAnswer}),
-              [this](std::string_view text) { trace += text; });
-        });
+  }
+
+  // The tree is made at the first run, so that a test may set maxAnswer before it.
+  void MakeTree() {
+    pkg::api::Connection connection;
+    connection.transport = [this] {
+      return std::unique_ptr<http::Transport>(std::move(transport));
+    };
+    connection.session = http::Session::Options{maxAnswer};
+    connection.trace = [this](std::string_view text) { trace += text; };
+    root = NewRootCmd(ctx, std::move(connection));
     root->AddCommand(NewGetCmd(ctx));
   }
 
   int Run(std::vector<std::string> args) {
+    if (!root) MakeTree();
     args.insert(args.end(), {"--url", kBase, "--token", "tok-123"});
     return platform::cli::Execute(
         *root, args, [this](std::string_view t) { out += t; },

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <vector>
 
-#include "pkg/api/redact.h"
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
 #include "platform/http/curl_transport.h"
@@ -20,9 +19,14 @@ void ToStderr(std::string_view text) {
 
 }  // namespace
 
-Client::Client(Settings settings, std::unique_ptr<http::Session> session, TraceSink sink)
-    : settings_(std::move(settings)), session_(std::move(session)), sink_(std::move(sink)) {
+Client::Client(Settings settings, std::unique_ptr<http::Session> session, TraceSink sink,
+               std::shared_ptr<const SecretMask> mask)
+    : settings_(std::move(settings)),
+      session_(std::move(session)),
+      sink_(std::move(sink)),
+      mask_(std::move(mask)) {
   if (!sink_) sink_ = ToStderr;
+  if (!mask_) mask_ = std::make_shared<const SecretMask>(settings_.token, settings_.baseUrl);
 }
 
 Result<http::Response> Client::Execute(std::string_view method, std::string_view path,
@@ -46,10 +50,6 @@ Result<http::Response> Client::Execute(std::string_view method, std::string_view
   return response;
 }
 
-void Client::Mask(std::string& text) const {
-  Redact(text, settings_.token, settings_.baseUrl);
-}
-
 void Client::Trace(const http::Response& response) {
   std::vector<std::string> problems;
   auto now = std::chrono::system_clock::now();
@@ -68,17 +68,24 @@ std::string UserAgent() {
   return app.Name + "/" + app.Version + " (" + app.BuildDate + "/" + app.GitCommit + ")";
 }
 
-Result<std::shared_ptr<Client>> New(const config::Context& ctx, const config::OrvexConfig& cfg) {
-  if (!ctx.log) return Error("the service client needs a logger");
-  std::string base = cfg.OrvexUrl;
+Result<std::shared_ptr<Client>> New(std::string_view serviceUrl, std::string token, bool debug,
+                                    std::shared_ptr<const SecretMask> mask,
+                                    const Connection& connection) {
+  std::string base(serviceUrl);
   while (!base.empty() && base.back() == '/') base.pop_back();
-  auto roots = http::TrustedRoots::FromEnvironment();
-  if (!roots.ok()) return roots.error();
-  auto transport = std::make_unique<http::CurlTransport>(
-      http::CurlTransport::Options{http::ProxyEnvironment::FromEnvironment(), *roots});
+  std::unique_ptr<http::Transport> transport;
+  if (connection.transport) {
+    transport = connection.transport();
+  } else {
+    auto roots = http::TrustedRoots::FromEnvironment();
+    if (!roots.ok()) return roots.error();
+    transport = std::make_unique<http::CurlTransport>(
+        http::CurlTransport::Options{http::ProxyEnvironment::FromEnvironment(), *roots});
+  }
   return std::make_shared<Client>(
-      Client::Settings{base, UserAgent(), cfg.ApiToken, cfg.VerboseLevel > 2},
-      std::make_unique<http::Session>(std::move(transport)));
+      Client::Settings{std::move(base), UserAgent(), std::move(token), debug},
+      std::make_unique<http::Session>(std::move(transport), connection.session), connection.trace,
+      std::move(mask));
 }
 
 }  // namespace orvex::pkg::api

@@ -4,10 +4,20 @@ namespace orvex::pkg::api {
 
 void Scrub(std::string& text, std::string_view secret, std::string_view mask) {
   if (secret.empty()) return;
-  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-    text.replace(at, secret.size(), mask);
-    at += mask.size();
+  size_t at = text.find(secret);
+  if (at == std::string::npos) return;
+  // Built anew in one pass: replacing in place moves the rest of the text at every copy, which
+  // takes seconds on a large error body that repeats the secret.
+  std::string masked;
+  masked.reserve(text.size());
+  size_t from = 0;
+  for (; at != std::string::npos; at = text.find(secret, from)) {
+    masked.append(text, from, at - from);
+    masked.append(mask);
+    from = at + secret.size();
   }
+  masked.append(text, from);
+  text = std::move(masked);
 }
 
 std::string_view UrlPassword(std::string_view url) {
@@ -23,19 +33,22 @@ std::string_view UrlPassword(std::string_view url) {
   return userinfo.substr(colon + 1);
 }
 
-void Redact(const config::OrvexConfig& cfg, std::string& text) {
-  Redact(text, cfg.ApiToken, cfg.OrvexUrl);
+SecretMask::SecretMask(std::string_view token, std::string_view serviceUrl) {
+  // A token of a few characters is no secret worth the name, and masking every copy of it
+  // would garble ordinary words.
+  if (token.size() >= kShortestMaskedToken) token_ = token;
+  std::string_view password = UrlPassword(serviceUrl);
+  if (!password.empty()) password_ = ":" + std::string(password) + "@";
+}
+
+void SecretMask::Apply(std::string& text) const {
+  Scrub(text, token_);
+  // Only where it stands in a URL: ":pass@".
+  Scrub(text, password_, ":xxxxx@");
 }
 
 void Redact(std::string& text, std::string_view token, std::string_view serviceUrl) {
-  // A token of a few characters is no secret worth the name, and masking every copy of it
-  // would garble ordinary words.
-  if (token.size() >= kShortestMaskedToken) Scrub(text, token);
-  std::string_view password = UrlPassword(serviceUrl);
-  // Only where it stands in a URL: ":pass@".
-  if (!password.empty()) {
-    Scrub(text, ":" + std::string(password) + "@", ":xxxxx@");
-  }
+  SecretMask(token, serviceUrl).Apply(text);
 }
 
 }  // namespace orvex::pkg::api

@@ -32,6 +32,45 @@ TEST(Redact, MasksTheTokenAndTheUrlPassword) {
   }
 }
 
+TEST(Scrub, MasksEveryCopyLeftToRight) {
+  struct Case {
+    const char* text;
+    const char* secret;
+    const char* mask;
+    const char* want;
+  };
+  const Case cases[] = {
+      // At both ends and back to back.
+      {"abcabc-abc", "abc", "#####", "##########-#####"},
+      // Overlapping copies: the leftmost is masked and the search goes on after it.
+      {"aaaaa", "aa", "*", "**a"},
+      {"xababax", "aba", "*", "x*bax"},
+      // A mask that holds the secret is not searched again.
+      {"ab", "ab", "abab", "abab"},
+      // A mask shorter than the secret.
+      {"0123456789", "345", "", "0126789"},
+      {"no copy here", "secret", "*", "no copy here"},
+      {"", "secret", "*", ""},
+      {"text", "", "*", "text"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    Scrub(text, c.secret, c.mask);
+    EXPECT_EQ(text, c.want) << c.text << " / " << c.secret;
+  }
+}
+
+TEST(Scrub, MasksALargeTextOfManyCopies) {
+  const std::string secret = "tok-123456";
+  std::string text, want;
+  for (int i = 0; i < 100000; ++i) {
+    text += secret + (i % 3 == 0 ? "" : " ");
+    want += std::string(kMask) + (i % 3 == 0 ? "" : " ");
+  }
+  Scrub(text, secret);
+  EXPECT_EQ(text, want);
+}
+
 TEST(UrlPassword, ReadsOnlyTheAuthority) {
   EXPECT_EQ(UrlPassword("https://u:p@h/a"), "p");
   EXPECT_EQ(UrlPassword("https://u@h/a"), "");
