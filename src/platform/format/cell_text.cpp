@@ -2,9 +2,9 @@
 
 #include <time.h>
 
-#include "platform/format/number_text.h"
 #include "platform/format/value_text.h"
 #include "platform/json/document.h"
+#include "platform/text/number_text.h"
 
 namespace orvex::platform::format {
 namespace {
@@ -89,7 +89,7 @@ std::string CellText(const Cell& cell) {
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(int64_t n) const { return D(n); }
     std::string operator()(uint64_t n) const { return D(n); }
-    std::string operator()(double d) const { return NumberV(d); }
+    std::string operator()(double d) const { return platform::text::NumberV(d); }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const time::Time& t) const { return TimeText(t); }
     std::string operator()(const json::Value& v) const { return V(v); }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/format/number_text.h"
+#include "platform/text/number_text.h"
 
 namespace orvex::platform::format {
 namespace {
@@ -40,7 +40,7 @@ void AppendComposite(std::string& out, const Value& v, Element element) {
 void AppendF(std::string& out, const Value& v, int decimals, bool nested) {
   switch (v.kind()) {
     case Value::Kind::Number:
-      AppendFixed(out, v.as_number(), decimals);
+      platform::text::AppendFixed(out, v.as_number(), decimals);
       return;
     case Value::Kind::List:
     case Value::Kind::Object:
@@ -80,7 +80,7 @@ void AppendV(std::string& out, const Value& v) {
       out.append(v.as_bool() ? "true" : "false");
       return;
     case Value::Kind::Number:
-      AppendNumberV(out, v.as_number());
+      platform::text::AppendNumberV(out, v.as_number());
       return;
     case Value::Kind::String:
       out.append(v.text());
@@ -113,7 +113,7 @@ std::string D(uint64_t n) {
 
 std::string WholeOrV(double d) {
   bool whole = d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
-  return whole ? Fixed(d, 0) : NumberV(d);
+  return whole ? platform::text::Fixed(d, 0) : platform::text::NumberV(d);
 }
 
 }  // namespace orvex::platform::format

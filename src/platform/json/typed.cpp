@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/format/number_text.h"
+#include "platform/text/number_text.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::json {
@@ -73,11 +73,11 @@ Status DecodeInto(const Value& v, int64_t& out, const std::string& path) {
   if (!v.is_number()) return WrongType(v, "a whole number", path);
   const double d = v.as_number();
   if (d != std::trunc(d)) {
-    return Error(Where(path) + format::NumberV(d) + " is not a whole number");
+    return Error(Where(path) + platform::text::NumberV(d) + " is not a whole number");
   }
   // 2^63 is the first double beyond the range; -2^63 is inside it.
   if (d >= 9223372036854775808.0 || d < -9223372036854775808.0) {
-    return Error(Where(path) + format::NumberV(d) + " is out of the 64-bit integer range");
+    return Error(Where(path) + platform::text::NumberV(d) + " is out of the 64-bit integer range");
   }
   out = static_cast<int64_t>(d);
   return std::nullopt;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/format/number_text.h"
+#include "platform/text/number_text.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::json {
@@ -147,11 +147,11 @@ void Encoder::String(std::string_view s) {
 void Encoder::Number(double d) {
   BeforeValue();
   if (!std::isfinite(d)) {
-    if (!status_) status_ = Error("unsupported value: " + format::NumberV(d));
+    if (!status_) status_ = Error("unsupported value: " + platform::text::NumberV(d));
     out_.push_back('0');
     return;
   }
-  format::AppendJsonNumber(out_, d);
+  platform::text::AppendJsonNumber(out_, d);
 }
 
 void Encoder::Int(int64_t n) {
@@ -304,7 +304,7 @@ Status Writable(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Number:
       if (!std::isfinite(v.as_number())) {
-        return Error("unsupported value: " + format::NumberV(v.as_number()));
+        return Error("unsupported value: " + platform::text::NumberV(v.as_number()));
       }
       return std::nullopt;
     case Value::Kind::List:

@@ -1,10 +1,10 @@
-#include "platform/term/progress.h"
+#include "platform/output/progress.h"
 
 #include <cstdio>
 
 #include "platform/term/term.h"
 
-namespace orvex::platform::term {
+namespace orvex::platform::output {
 namespace {
 
 using std::chrono::steady_clock;
@@ -43,7 +43,7 @@ std::string ProgressText(size_t done, size_t total, steady_clock::duration elaps
 ProgressLine::ProgressLine(size_t total, bool shown)
     : ProgressLine(
           total, shown, [](std::string_view bytes) { output::WriteAllRaw(2, bytes); },
-          [] { return steady_clock::now(); }, shown && IsTerminal(1)) {}
+          [] { return steady_clock::now(); }, shown && term::IsTerminal(1)) {}
 
 ProgressLine::ProgressLine(size_t total, bool shown, Draw draw, Clock clock, bool stdoutOnTerminal)
     : total_(total),
@@ -83,7 +83,7 @@ void ProgressLine::BeforeWrite(int fd) {
 }
 
 bool ShowsProgress(long long verbosity) {
-  return verbosity <= 2 && IsTerminal(2);
+  return verbosity <= 2 && term::IsTerminal(2);
 }
 
-}  // namespace orvex::platform::term
+}  // namespace orvex::platform::output

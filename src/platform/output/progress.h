@@ -8,7 +8,7 @@
 
 #include "platform/output/writer.h"
 
-namespace orvex::platform::term {
+namespace orvex::platform::output {
 
 // The text of a progress line: "412 of 3000 lines, 8.3 lines/s, 5m12s left". Before the rate
 // can be told (nothing done yet, or no time passed) it is "0 of 3000 lines".
@@ -53,4 +53,4 @@ class ProgressLine : public output::TransientLine {
 // a verbosity above 2) does not own it.
 bool ShowsProgress(long long verbosity);
 
-}  // namespace orvex::platform::term
+}  // namespace orvex::platform::output

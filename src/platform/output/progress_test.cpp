@@ -1,8 +1,8 @@
-#include "platform/term/progress.h"
+#include "platform/output/progress.h"
 
 #include <gtest/gtest.h>
 
-namespace orvex::platform::term {
+namespace orvex::platform::output {
 namespace {
 
 using std::chrono::milliseconds;
@@ -74,4 +74,4 @@ TEST(ProgressLineTest, NotShownDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace orvex::platform::term
+}  // namespace orvex::platform::output

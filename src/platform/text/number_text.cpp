@@ -1,11 +1,11 @@
-#include "platform/format/number_text.h"
+#include "platform/text/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
-namespace orvex::platform::format {
+namespace orvex::platform::text {
 namespace {
 
 // Large enough for any double in plain notation with up to 6 decimals (309 integer digits) and
@@ -127,4 +127,4 @@ std::string Fixed(double d, int decimals) {
   return s;
 }
 
-}  // namespace orvex::platform::format
+}  // namespace orvex::platform::text

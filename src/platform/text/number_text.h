@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace orvex::platform::format {
+namespace orvex::platform::text {
 
 // Appends the JSON form of a finite double: the fewest digits that read back to it, in plain
 // notation for zero and magnitudes in [1e-6, 1e21), else as 1e+21 or 1.5e-7.
@@ -20,4 +20,4 @@ std::string NumberV(double d);
 void AppendFixed(std::string& out, double d, int decimals);
 std::string Fixed(double d, int decimals);
 
-}  // namespace orvex::platform::format
+}  // namespace orvex::platform::text

@@ -1,11 +1,11 @@
-#include "platform/format/number_text.h"
+#include "platform/text/number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace orvex::platform::format {
+namespace orvex::platform::text {
 namespace {
 
 struct Case {
@@ -98,4 +98,4 @@ TEST(NumberTextTest, FixedRoundsTiesToEvenWithoutExponent) {
 }
 
 }  // namespace
-}  // namespace orvex::platform::format
+}  // namespace orvex::platform::text
