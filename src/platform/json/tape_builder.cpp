@@ -7,6 +7,16 @@
 
 #include "platform/memory/large_pages.h"
 
+// The builder leans on the decoder's internals: the parser implementation's structural index,
+// its string and number readers, the tape word layout that its document reads, and its depth
+// limit. Those are no stable interface, so the version is pinned. On an upgrade, re-read them in
+// the new release (dom_parser_implementation, the tape writer and tape_type of its second
+// stage), then run the tape builder's differential tests and its fuzz target before moving the
+// pin.
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3 && simdjson::SIMDJSON_VERSION_MINOR == 0 &&
+                  simdjson::SIMDJSON_VERSION_REVISION == 1,
+              "the tape builder is written against simdjson 3.0.1");
+
 namespace orvex::platform::json {
 namespace {
 
