@@ -134,6 +134,32 @@ TEST(TableTest, Drawings) {
   for (const Case& c : cases) EXPECT_EQ(Draw(c), c.drawing) << c.name;
 }
 
+TEST(TableTest, OneLineRowsDrawAsTheGeneralRowDoes) {
+  // A row whose cells are all one-line printable text is drawn by a shorter path. The same row
+  // one cell short (its last column left empty) takes the general path: both draw the same bytes.
+  const std::vector<std::vector<Cell>> rows = {
+      {"alpha", 3, 1.5, true},
+      {"", 12345, -2.25, false},
+      {"a much longer cell of text", -7, 1e21, true},
+      {"x", 0, 0.0, false},
+      {"a|b+c-d", int64_t{9007199254740993}, 123456.789, true},
+  };
+  auto draw = [&](bool lastCell) {
+    output::StringWriter out;
+    Table t(out);
+    t.SetHeader({"Name", "N", "Score", "On", "Last"});
+    for (std::vector<Cell> row : rows) {
+      if (lastCell) row.push_back("");
+      t.Append(row);
+    }
+    t.Render();
+    return out.text();
+  };
+  const std::string general = draw(false);
+  EXPECT_EQ(draw(true), general);
+  EXPECT_NE(general.find("| a much longer cell of text |"), std::string::npos) << general;
+}
+
 TEST(TableTest, ResolvesControls) {
   struct Resolve {
     std::string in, out;
