@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -81,6 +82,30 @@ class Document {
 
   std::unique_ptr<uint64_t[]> tape_;
   std::unique_ptr<uint8_t[]> texts_;
+};
+
+// Members for many objects in a row, in the order and with the repeats that Document::Members
+// gives. The key sequence last sorted at each nesting depth is remembered: an object whose keys
+// come in the same sequence as it (the next record of a list, as a rule) takes over its order
+// instead of being sorted again. Keys are compared as they stand, never by their count alone.
+class MemberOrder {
+ public:
+  // Appends the members of the object at `place`, found `depth` containers down, to `out`.
+  void Members(const Document& doc, size_t place, size_t depth,
+               std::vector<std::pair<std::string_view, size_t>>& out);
+
+ private:
+  // One key sequence in the order received: its keys one after another, where each ends, and
+  // the positions in it of the members to write, in key order.
+  struct Sorted {
+    std::string keys;
+    std::vector<uint32_t> ends;
+    std::vector<uint32_t> order;
+  };
+  bool Same(const Sorted& s, const std::pair<std::string_view, size_t>* members, size_t n) const;
+
+  std::vector<Sorted> sorted_;  // by depth
+  std::vector<std::pair<std::string_view, size_t>> received_;
 };
 
 }  // namespace orvex::platform::json

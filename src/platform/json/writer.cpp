@@ -1,8 +1,15 @@
 #include "platform/json/writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text/number_text.h"
 #include "platform/text/unicode.h"
@@ -24,6 +31,37 @@ constexpr SafeBytes kSafe;
 
 const char kHex[] = "0123456789abcdef";
 
+// The length of the run of bytes that can be copied as they are from `i` on, looked at sixteen
+// bytes at a time where the text has that many.
+size_t PlainRun(std::string_view s, size_t i) {
+  const size_t n = s.size();
+  const size_t start = i;
+#if defined(__SSE2__)
+  const __m128i kControl = _mm_set1_epi8(0x20);
+  const auto special = [&](const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A signed comparison: bytes of 0x80 and above count as below 0x20 too.
+    __m128i m = _mm_cmplt_epi8(v, kControl);
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+    return static_cast<uint32_t>(_mm_movemask_epi8(m));
+  };
+  for (; i + 16 <= n; i += 16) {
+    if (uint32_t m = special(s.data() + i)) return i + std::countr_zero(m) - start;
+  }
+  if (i < n && n >= 16) {
+    // The last sixteen bytes of the text, of which those before `i` are already known.
+    const uint32_t m = special(s.data() + n - 16) >> (16 - (n - i));
+    return (m != 0 ? i + std::countr_zero(m) : n) - start;
+  }
+#endif
+  while (i < n && kSafe.safe[static_cast<unsigned char>(s[i])]) ++i;
+  return i - start;
+}
+
 }  // namespace
 
 void AppendQuoted(std::string& out, std::string_view s) {
@@ -32,7 +70,8 @@ void AppendQuoted(std::string& out, std::string_view s) {
   const size_t n = s.size();
   while (i < n) {
     size_t start = i;
-    while (i < n && kSafe.safe[static_cast<unsigned char>(s[i])]) ++i;
+    // Whole runs of plain bytes are copied in one step.
+    i += PlainRun(s, i);
     out.append(s.data() + start, i - start);
     if (i >= n) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -82,9 +121,29 @@ void AppendQuoted(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+namespace {
+
+// A line feed and the indentation of the levels most answers reach, written in one step.
+constexpr size_t kPreparedLevels = 32;
+struct PreparedIndent {
+  char text[1 + 2 * kPreparedLevels];
+  constexpr PreparedIndent() : text() {
+    text[0] = '\n';
+    for (size_t i = 1; i < sizeof text; ++i) text[i] = ' ';
+  }
+};
+constexpr PreparedIndent kIndent;
+
+}  // namespace
+
 void Encoder::NewLine() {
+  const size_t levels = has_items_.size();
+  if (levels <= kPreparedLevels) {
+    out_.append(kIndent.text, 1 + 2 * levels);
+    return;
+  }
   out_.push_back('\n');
-  out_.append(2 * has_items_.size(), ' ');
+  out_.append(2 * levels, ' ');
 }
 
 void Encoder::Flush() {
@@ -233,15 +292,23 @@ void Encoder::WriteDocument(const Document& doc, size_t place) {
 
 void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
   const size_t base = members_.size();
-  doc.Members(place, members_);
+  order_.Members(doc, place, has_items_.size(), members_);
   BeginObject();
   // Recursion may grow the scratch list, so positions are used instead of iterators.
   const size_t stop = members_.size();
+  const std::string_view colon = indent_ ? ": " : ":";
   for (size_t m = base; m < stop; ++m) {
+    // The steps of Key() in a row: the separator, the line, the key.
+    if (sink_ != nullptr && out_.size() >= kPiece) Flush();
+    if (m != base) out_.push_back(',');
+    if (indent_) NewLine();
     const auto [key, at] = members_[m];
-    Key(key);
+    AppendQuoted(out_, key);
+    out_.append(colon);
+    after_key_ = true;
     WriteDocument(doc, at + 1);
   }
+  if (stop != base) has_items_.back() = true;
   EndObject();
   members_.resize(base);
 }

@@ -61,10 +61,11 @@ class Encoder {
   bool indent_;
   output::Writer* sink_ = nullptr;
   bool after_key_ = false;
-  std::vector<bool> has_items_;  // one entry per open object or list
+  std::vector<uint8_t> has_items_;  // one entry per open object or list: whether it has any
   Status status_;
   // Members of the document objects being written: key and place of the key on the tape.
   std::vector<std::pair<std::string_view, size_t>> members_;
+  MemberOrder order_;
 };
 
 // Nothing when `v` can be written as JSON; otherwise what writing it would fail with.

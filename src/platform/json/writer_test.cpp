@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/json/testing.h"
+
 namespace orvex::platform::json {
 namespace {
 
@@ -73,6 +75,78 @@ TEST(WriterTest, EscapesTexts) {
   }
   // Keys are escaped the same way.
   EXPECT_EQ(*EncodeCompact(Value(Value::Object{{"<k>", 1}})), R"({"\u003ck\u003e":1})");
+}
+
+// Plain runs are found sixteen bytes at a time: every special byte must still be caught at each
+// place in a run and after it.
+TEST(WriterTest, EscapesAtEveryPlaceOfARun) {
+  struct Special {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Special> specials = {
+      {"\"", R"(\")"},
+      {"\\", R"(\\)"},
+      {std::string(1, '\0'), R"(\u0000)"},
+      {"\x1f", R"(\u001f)"},
+      {"\n", R"(\n)"},
+      {"<", R"(\u003c)"},
+      {">", R"(\u003e)"},
+      {"&", R"(\u0026)"},
+      {"\xe2\x80\xa8", R"(\u2028)"},
+      {"\xff", R"(\ufffd)"},
+      {"\xc3\xa9", "\xc3\xa9"},
+      {"\x7f", "\x7f"},
+      {" ", " "},
+      {"=", "="},
+      {"?", "?"},
+  };
+  for (const Special& c : specials) {
+    for (size_t before = 0; before <= 33; ++before) {
+      for (size_t after : {size_t{0}, size_t{3}, size_t{9}, size_t{17}}) {
+        const std::string in = std::string(before, 'a') + c.in + std::string(after, 'b');
+        std::string out;
+        AppendQuoted(out, in);
+        EXPECT_EQ(out, "\"" + std::string(before, 'a') + c.out + std::string(after, 'b') + "\"")
+            << before << " bytes before " << c.out;
+      }
+    }
+  }
+}
+
+// Objects of a list that repeat the previous one's key sequence reuse its order; any other
+// sequence, even of the same length, is sorted afresh.
+TEST(WriterTest, ParsedObjectsInKeyOrder) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"same keys in a row", R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"a":6}])",
+       R"([{"a":2,"b":1},{"a":4,"b":3},{"a":6,"b":5}])"},
+      {"same count, keys in another order", R"([{"c":1,"b":2,"a":3},{"c":1,"a":2,"b":3}])",
+       R"([{"a":3,"b":2,"c":1},{"a":2,"b":3,"c":1}])"},
+      {"same count, other keys", R"([{"c":1,"b":2,"a":3},{"c":1,"b":2,"d":3},{"c":1,"b":2,"a":3}])",
+       R"([{"a":3,"b":2,"c":1},{"b":2,"c":1,"d":3},{"a":3,"b":2,"c":1}])"},
+      {"one key longer", R"([{"b":1,"a":2},{"b":1,"ab":2},{"bb":1,"a":2}])",
+       R"([{"a":2,"b":1},{"ab":2,"b":1},{"a":2,"bb":1}])"},
+      {"repeated keys, the last wins", R"([{"b":1,"a":2,"b":3},{"b":4,"a":5,"b":6}])",
+       R"([{"a":2,"b":3},{"a":5,"b":6}])"},
+      {"nested objects", R"([{"y":{"d":1,"c":2},"x":[{"f":1,"e":2}]},{"y":{"d":3,"c":4},"x":[]}])",
+       R"([{"x":[{"e":2,"f":1}],"y":{"c":2,"d":1}},{"x":[],"y":{"c":4,"d":3}}])"},
+      {"long keys sharing a prefix",
+       R"({"abcdefghijklmnopX":1,"abcdefghijklmnopA":2,"abcdefgh":3,"abcdefghi":4})",
+       R"({"abcdefgh":3,"abcdefghi":4,"abcdefghijklmnopA":2,"abcdefghijklmnopX":1})"},
+      {"bytes above 0x7f sort last", "{\"\xc3\xa9\":1,\"z\":2,\"Z\":3}",
+       "{\"Z\":3,\"z\":2,\"\xc3\xa9\":1}"},
+  };
+  for (const Case& c : cases) {
+    const Value v = testing::ParseOrFail(c.in);
+    Result<std::string> compact = EncodeCompact(v);
+    ASSERT_TRUE(compact.ok()) << c.name;
+    EXPECT_EQ(*compact, c.out) << c.name;
+  }
 }
 
 TEST(WriterTest, FixedRecordsKeepFieldOrder) {
