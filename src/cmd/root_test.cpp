@@ -88,14 +88,16 @@ TEST(RootCmdTest, RootHelpByteForByte) {
 TEST(RootCmdTest, VersionHelpAndVersionLine) {
   Program p;
   EXPECT_EQ(p.Run({"version", "--help"}), 0);
-  EXPECT_EQ(p.out, std::string("Print detailed version information about orvex\n\n"
-                               "Usage:\n"
-                               "  orvex version [flags]\n\n"
-                               "Flags:\n"
-                               "  -h, --help   help for version\n\n") +
+  // The Long text names the configured Name; the command path stays orvex.
+  EXPECT_EQ(p.out, "Print detailed version information about " + pkg::build::App().Name +
+                       std::string("\n\n"
+                                   "Usage:\n"
+                                   "  orvex version [flags]\n\n"
+                                   "Flags:\n"
+                                   "  -h, --help   help for version\n\n") +
                        kGlobalFlags);
   EXPECT_EQ(p.Run({"--version"}), 0);
-  EXPECT_EQ(p.out, "orvex version v0.2.1\n");
+  EXPECT_EQ(p.out, "orvex version " + pkg::build::App().Version + "\n");
 }
 
 TEST(RootCmdTest, UnknownCommandsGetSuggestions) {

@@ -14,7 +14,9 @@ is a line "-- NAME --"; the section's content is every line after it up to the n
 byte for byte (so no blank lines between sections: a blank line is content).
 
   -- args --              one argument per line after the program name; an empty line is an
-                          empty argument; no lines means no arguments
+                          empty argument; no lines means no arguments. Several args sections
+                          make a table: the case runs once per section, each run on its own
+                          (fresh directory, stubs and servers) against the same expectations
   -- env --               NAME=value per line, added to a bare environment of PATH, HOME (the
                           case directory) and LANG=C.UTF-8; "!NAME" removes a variable. With a
                           stub, ORVEX_URL={{URL}} and ORVEX_API_TOKEN=test-token come preset.
@@ -42,6 +44,9 @@ byte for byte (so no blank lines between sections: a blank line is content).
                           another with ssl_certificate; ORVEX_URL={{TLSURL}} comes preset
   -- tls-log --           the TLS server's access log, one "METHOD TARGET PROTOCOL" per request;
                           absent means unchecked
+  -- connections --       the number of connections that carried the requests the stubs and the
+                          TLS server received (a list file's requests share one: 1); absent
+                          means unchecked
   -- stall --             a listener on a free port of 127.0.0.1 that accepts connections and
                           never answers; ORVEX_URL={{STALLURL}} comes preset
   -- timeout --           seconds the program may run (default 180)
@@ -65,7 +70,14 @@ Placeholders, replaced everywhere in the case (args, env, files, stub sections, 
             server.key
   {{STALLURL}}  https://127.0.0.1:PORT/api of the stalling listener
   {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
+  {{NAME}}, {{VERSION}}, {{GIT_COMMIT}}, {{BUILD_DATE}}  the build information the program was
+            configured with (--name, --version, --git-commit, --build-date; by default read from
+            the CMakeCache.txt of the build the program lies in); an empty name stands for the
+            program file's base name
 In expected stdout and stderr, {{ANY}} matches any text within one line.
+
+Finding no case is an error. tests/e2e/harness_check.py checks that deliberately wrong cases
+fail.
 
 Routes in the stub sections match the request target as the stub receives it, so they are
 written with the "/api" prefix: {"path": "/api/package/GO/github.com/google/uuid", ...}.
@@ -98,7 +110,7 @@ STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
 CASE_TIMEOUT = 180
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
-                    rb"requests|request-headers|request-body|noeol|tls|tls-log|stall|timeout|"
+                    rb"requests|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
                     rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
@@ -113,8 +125,10 @@ class CaseError(Exception):
 
 
 def parse_case(data):
-    """Returns {section name: content bytes}; "file: NAME" sections under ("file", NAME)."""
+    """Returns {section name: content bytes}; "file: NAME" sections under ("file", NAME), and
+    under "args" the list of every args section's content."""
     sections = {}
+    rows = []
     order = []
     current = None
     for raw in data.split(b"\n")[:-1] if data.endswith(b"\n") else data.split(b"\n"):
@@ -128,6 +142,9 @@ def parse_case(data):
                 current = None
                 continue
             key = ("file", name[len("file: "):]) if name.startswith("file: ") else name
+            if key == "args":
+                key = ("args", len(rows))
+                rows.append(key)
             if key in sections:
                 raise CaseError("section %r given twice" % (name,))
             sections[key] = b""
@@ -140,12 +157,16 @@ def parse_case(data):
         if e:
             raw = raw[1:]
         sections[current] += raw + b"\n"
-    if "args" not in sections or "status" not in sections:
+    if not rows or "status" not in sections:
         raise CaseError("a case needs an args and a status section")
+    sections["args"] = [sections.pop(key) for key in rows]
     return sections
 
 
 def expand(data, values):
+    if isinstance(data, list):
+        return [expand(item, values) for item in data]
+
     def repeat(m):
         return m.group(2) * int(m.group(1))
 
@@ -327,6 +348,7 @@ error_log {dir}/error.log warn;
 events {{ worker_connections 64; }}
 http {{
   log_format requests '$request_method $request_uri $server_protocol';
+  log_format connections '$connection';
   access_log off;
   client_body_temp_path {dir}/body;
   proxy_temp_path {dir}/proxy;
@@ -337,6 +359,7 @@ http {{
     listen 127.0.0.1:{port} ssl http2;
     ssl_certificate_key {pki}/server.key;
     access_log {dir}/access.log requests;
+    access_log {dir}/connections.log connections;
     default_type application/json;
 {certificate}{directives}
   }}
@@ -390,8 +413,8 @@ class TlsServer:
     def stop(self):
         stop_process(self.process)
 
-    def access_log(self):
-        path = os.path.join(self.dir or "", "access.log")
+    def access_log(self, name="access.log"):
+        path = os.path.join(self.dir or "", name)
         if not self.dir or not os.path.exists(path):
             return []
         with open(path, encoding="utf-8") as f:
@@ -582,19 +605,50 @@ def check_request_body(sections, records, outcome):
             "actual request body")))
 
 
-def run_case(path, binary, cases_dir):
+def check_connections(sections, records, hosts, tls, outcome):
+    if "connections" not in sections:
+        return
+    seen = {("[2]" if header_values(r["headers"], "Host") == hosts.get(2) else "[1]",
+             r["connection"]) for r in records}
+    if tls:
+        seen |= {("tls", line) for line in tls.access_log("connections.log")}
+    want = int(sections["connections"].strip())
+    if len(seen) != want:
+        outcome.problems.append("the requests came on %d connections, expected %d" % (
+            len(seen), want))
+
+
+def run_case(path, binary, cases_dir, build_info):
+    """Runs a case once per args section; one outcome for all of them."""
     name = os.path.relpath(path, cases_dir)
     outcome = Outcome(name)
+    try:
+        with open(path, "rb") as f:
+            sections = parse_case(f.read())
+    except (CaseError, OSError) as e:
+        outcome.problems.append(str(e))
+        return outcome
+    rows = sections["args"]
+    for i, args in enumerate(rows):
+        row = Outcome(name)
+        run_row(dict(sections, args=args), binary, build_info, row)
+        if len(rows) == 1:
+            return row
+        label = "args %d (%s)" % (i + 1, " ".join(lines_of(args)) or "none")
+        outcome.problems += ["%s: %s" % (label, p) for p in row.problems]
+        outcome.diffs += ["%s:\n%s" % (label, d) for d in row.diffs]
+    return outcome
+
+
+def run_row(sections, binary, build_info, outcome):
     case_dir = tempfile.mkdtemp(prefix="orvex-e2e-")
     stubs = {}
     tls = None
     stall = None
     try:
-        with open(path, "rb") as f:
-            sections = parse_case(f.read())
         work = os.path.join(case_dir, "work")
         os.mkdir(work)
-        values = {"DIR": work}
+        values = dict(build_info, DIR=work)
         if "stub" in sections:
             stubs[1] = Stub("127.0.0.1")
             values.update(URL="http://%s/api" % stubs[1].hostport, HOST=stubs[1].hostport,
@@ -684,6 +738,7 @@ def run_case(path, binary, cases_dir):
         hosts = {i: s.hostport for i, s in stubs.items()}
         check_requests(sections, records, hosts, outcome)
         check_request_body(sections, records, outcome)
+        check_connections(sections, records, hosts, tls, outcome)
         if "tls-log" in sections:
             want, seen = lines_of(sections["tls-log"]), tls.access_log() if tls else []
             if seen != want:
@@ -700,7 +755,6 @@ def run_case(path, binary, cases_dir):
         if stall:
             stall.stop()
         shutil.rmtree(case_dir, ignore_errors=True)
-    return outcome
 
 
 def run_stub_self_test():
@@ -714,6 +768,43 @@ def run_stub_self_test():
 
 # ---------------------------------------------------------------------------------------------
 
+BUILD_SETTINGS = (("name", "Name", "NAME"), ("version", "Version", "VERSION"),
+                  ("git_commit", "GitCommit", "GIT_COMMIT"),
+                  ("build_date", "BuildDate", "BUILD_DATE"))
+
+
+def configured_settings(binary):
+    """The build settings from the CMakeCache.txt of the build directory holding the program."""
+    d = os.path.dirname(binary)
+    while not os.path.exists(os.path.join(d, "CMakeCache.txt")):
+        if os.path.dirname(d) == d:
+            return {}
+        d = os.path.dirname(d)
+    settings = {}
+    with open(os.path.join(d, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"([A-Za-z]+):[A-Z]+=(.*)$", line.rstrip("\n"))
+            if m:
+                settings[m.group(1)] = m.group(2)
+    return settings
+
+
+def build_info(args, binary):
+    """The placeholders of the build information, or an error text."""
+    cache = None
+    values = {}
+    for option, setting, placeholder in BUILD_SETTINGS:
+        value = getattr(args, option)
+        if value is None:
+            cache = configured_settings(binary) if cache is None else cache
+            value = cache.get(setting)
+        if value is None:
+            return None, "the build's %s is unknown: pass --%s" % (
+                setting, option.replace("_", "-"))
+        values[placeholder] = value
+    values["NAME"] = values["NAME"] or os.path.basename(binary)
+    return values, None
+
 
 def main(argv):
     parser = argparse.ArgumentParser(description="end-to-end tests of orvex")
@@ -724,17 +815,28 @@ def main(argv):
                         help="print unified diffs of stdout and stderr for failing cases")
     parser.add_argument("--cases", default=CASES_DIR, help="directory of case files")
     parser.add_argument("-j", type=int, default=2, help="cases run at once (default 2)")
+    for option, setting, _ in BUILD_SETTINGS:
+        parser.add_argument("--" + option.replace("_", "-"), dest=option,
+                            help="the %s the program was configured with" % setting)
     args = parser.parse_args(argv)
     binary = os.path.abspath(args.binary)
+    info, problem = build_info(args, binary)
+    if problem:
+        print(problem)
+        return 2
     show_diffs = args.diff or os.environ.get("ORVEX_E2E_DIFF") == "1"
 
     cases = sorted(os.path.join(d, f) for d, _, files in os.walk(args.cases)
                    for f in files if f.endswith(".case"))
     if args.k:
         cases = [c for c in cases if any(k in os.path.relpath(c, args.cases) for k in args.k)]
-    jobs = [(run_case, (c, binary, args.cases)) for c in cases]
-    if os.path.exists(STUB_SELF_TEST) and (not args.k or any(k in "tools/stub/stub_test.py" for k in args.k)):
+    jobs = [(run_case, (c, binary, args.cases, info)) for c in cases]
+    if args.cases == CASES_DIR and os.path.exists(STUB_SELF_TEST) and (not args.k or any(k in "tools/stub/stub_test.py" for k in args.k)):
         jobs.append((run_stub_self_test, ()))
+    if not jobs:
+        print("no case found in %s%s" % (
+            args.cases, " matching " + ", ".join(args.k) if args.k else ""))
+        return 1
 
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:

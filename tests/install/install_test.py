@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from missing_tool import missing  # noqa: E402
+
 
 def commands(binary, path, env):
     """Command paths below `path`, walked through the help texts' command lists."""
@@ -32,6 +35,7 @@ def main():
     ap.add_argument("--build-dir", required=True)
     args = ap.parse_args()
     failures = []
+    absent = []
     prefix = tempfile.mkdtemp(prefix="orvex-install-")
     try:
         subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix], check=True,
@@ -63,7 +67,7 @@ def main():
             failures.append("manual pages: missing %s, extra %s" %
                             (sorted(want_pages - pages), sorted(pages - want_pages)))
         if shutil.which("man") is None:
-            print("SKIP rendering: man is not installed")
+            absent.append("man")
         else:
             for page in sorted(pages & want_pages):
                 r = subprocess.run(["man", "--warnings", "-l", os.path.join(mandir, page)],
@@ -85,7 +89,9 @@ def main():
     for f in failures:
         print("FAIL " + f)
     print("install: %s" % ("FAILED" if failures else "ok"))
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return missing(absent) if absent else 0
 
 
 if __name__ == "__main__":

@@ -8,7 +8,8 @@ files in a temporary HOME that load the script of "orvex completion <shell>" and
 on PATH. Words are typed, TAB is pressed, and the screen is read back: the line must be completed
 (with the space after it), or the list must show the expected names. A shell that is not
 installed is skipped with a message; so is everything when tmux is missing. Exit status 0 when
-every case passed.
+every case passed, 1 when one failed, 77 (skipped) when a tool was missing and nothing failed; a
+missing tool fails under CI (CI=true).
 """
 
 import argparse
@@ -19,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from missing_tool import missing  # noqa: E402
 
 TIMEOUT = 5.0  # seconds a case may take to show its answer
 START_TIMEOUT = 60.0  # seconds a shell may take to show its first prompt (zsh's compinit is slow)
@@ -208,12 +212,12 @@ def main():
     ap.add_argument("--shell", action="append", choices=["bash", "zsh", "fish"])
     args = ap.parse_args()
     if shutil.which("tmux") is None:
-        print("SKIP: tmux is not installed")
-        return 0
+        return missing(["tmux"])
     failures = []
+    absent = []
     for shell in args.shell or ["bash", "zsh", "fish"]:
         if shutil.which(shell) is None:
-            print("SKIP %s: not installed" % shell)
+            absent.append(shell)
             continue
         started = time.monotonic()
         before = len(failures)
@@ -222,7 +226,9 @@ def main():
                                   time.monotonic() - started))
     for f in failures:
         print("FAIL " + f)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    return missing(absent) if absent else 0
 
 
 if __name__ == "__main__":

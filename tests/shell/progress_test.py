@@ -21,6 +21,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from missing_tool import missing  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STUB = os.path.join(ROOT, "tools", "stub", "stub.py")
 LINES = 12
@@ -88,8 +91,7 @@ def main():
     ap.add_argument("--binary", required=True)
     args = ap.parse_args()
     if shutil.which("tmux") is None:
-        print("SKIP: tmux is not installed")
-        return 0
+        return missing(["tmux"])
     binary = os.path.abspath(args.binary)
     failures = []
     tmp = tempfile.mkdtemp(prefix="orvex-progress-")

@@ -18,6 +18,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from missing_tool import missing  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STUB = os.path.join(ROOT, "tools", "stub", "stub.py")
 ANSWER = {"actor": "\x1b]2;owned\x07evil\x1b[2J\x1b[H"}
@@ -28,8 +31,7 @@ def main(argv):
     parser.add_argument("--binary", required=True)
     binary = os.path.abspath(parser.parse_args(argv).binary)
     if shutil.which("tmux") is None:
-        print("tmux is not installed (run scripts/setup)")
-        return 77
+        return missing(["tmux"])
     work = tempfile.mkdtemp(prefix="orvex-tmux-")
     socket_name = "orvex-test-%d" % os.getpid()
     tmux = ["tmux", "-L", socket_name, "-f", os.devnull]

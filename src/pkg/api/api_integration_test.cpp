@@ -350,10 +350,10 @@ TEST(ApiAgainstStub, TracesExchangesWithSecretsMasked) {
       << *trace;
   EXPECT_NE(trace->find("STATUS       : 200 OK\nPROTO        : HTTP/1.1\n"), std::string::npos)
       << *trace;
-  std::string quiet;
-  UseClient(stub.url(), false);
+  // Without debug the client traces nothing.
+  std::string* quiet = UseClient(stub.url(), false);
   ASSERT_TRUE(Send(kCtx, "GET", "/x", Holder::Object).ok());
-  EXPECT_EQ(*UseClient(stub.url(), false), "");
+  EXPECT_EQ(*quiet, "");
 }
 
 }  // namespace

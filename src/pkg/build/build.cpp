@@ -1,21 +1,5 @@
 #include "pkg/build/build.h"
 
-#ifndef ORVEX_NAME
-#define ORVEX_NAME "orvex"
-#endif
-#ifndef ORVEX_VERSION
-#define ORVEX_VERSION "v0.2.1"
-#endif
-#ifndef ORVEX_GIT_COMMIT
-#define ORVEX_GIT_COMMIT "255f210"
-#endif
-#ifndef ORVEX_BUILD_DATE
-#define ORVEX_BUILD_DATE "2026-01-15T17:33:03Z"
-#endif
-#ifndef ORVEX_GIT_DESCRIPTION
-#define ORVEX_GIT_DESCRIPTION ""
-#endif
-
 namespace orvex::pkg::build {
 namespace {
 
@@ -46,12 +30,6 @@ const char* TargetOS() {
 }
 
 }  // namespace
-
-const Settings& BuiltSettings() {
-  static const Settings settings{ORVEX_NAME, ORVEX_VERSION, ORVEX_GIT_COMMIT, ORVEX_BUILD_DATE,
-                                 ORVEX_GIT_DESCRIPTION};
-  return settings;
-}
 
 AppInfo MakeAppInfo(Settings s, std::string_view programPath) {
   if (s.Name.empty()) {

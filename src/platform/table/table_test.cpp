@@ -203,6 +203,9 @@ TEST(TableTest, BadInputDoesNotBreakTheDrawing) {
   while (pos < s.size()) {
     size_t end = s.find('\n', pos);
     ASSERT_NE(end, std::string::npos);
+    ASSERT_GT(end, pos) << "empty line " << lines;
+    EXPECT_NE(std::string("+|").find(s[pos]), std::string::npos) << "line " << lines;
+    EXPECT_NE(std::string("+|").find(s[end - 1]), std::string::npos) << "line " << lines;
     ++lines;
     pos = end + 1;
   }
