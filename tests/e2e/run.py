@@ -20,6 +20,10 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- env --               NAME=value per line, added to a bare environment of PATH, HOME (the
                           case directory) and LANG=C.UTF-8; "!NAME" removes a variable. With a
                           stub, ORVEX_URL={{URL}} and ORVEX_API_TOKEN=test-token come preset.
+  -- stdout-to --         where standard output goes instead of a pipe read by the runner: a
+                          path (such as /dev/full, a device that is always full), or
+                          "closed pipe" for a pipe whose reader is gone before the program
+                          starts; the stdout section is then left empty
   -- tty --               the streams named on its lines ("stdout", "stderr"; none means stdout)
                           are each a pseudo-terminal of their own (80x24, no output
                           translation); the others stay pipes
@@ -29,7 +33,8 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- file: NAME --        a file created in the case directory (NAME relative to it)
   -- stdout --            the exact expected bytes; absent means empty
   -- stderr --            the exact expected bytes; absent means empty
-  -- status --            the expected exit status
+  -- status --            the expected exit status, or the name of the signal that ended the
+                          program ("SIGPIPE")
   -- requests --          "METHOD TARGET" per request the stubs received, in order; requests to
                           the second stub are written "[2] METHOD TARGET"; absent means unchecked
   -- request-headers --   "N: Name: value" (header Name of request N, counted from 1 across both
@@ -47,6 +52,12 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- connections --       the number of connections that carried the requests the stubs and the
                           TLS server received (a list file's requests share one: 1); absent
                           means unchecked
+  -- proxy --             a forward proxy (tools/stub/proxy.py) on a free port of 127.0.0.1;
+                          each line "NAME=HOST:PORT" makes the proxy reach NAME at HOST:PORT;
+                          {{PROXYHOST}} is its host and port
+  -- proxy-requests --    "METHOD TARGET" per request the proxy received ("CONNECT NAME:443"
+                          for a tunnel); absent means unchecked
+  -- proxy-headers --     the request-headers format for the requests the proxy received
   -- stall --             a listener on a free port of 127.0.0.1 that accepts connections and
                           never answers; ORVEX_URL={{STALLURL}} comes preset
   -- timeout --           seconds the program may run (default 180)
@@ -69,6 +80,7 @@ Placeholders, replaced everywhere in the case (args, env, files, stub sections, 
             elsewhere.example), expired.pem (for 127.0.0.1, expired in 2020), all with the key
             server.key
   {{STALLURL}}  https://127.0.0.1:PORT/api of the stalling listener
+  {{PROXYHOST}}  host and port of the proxy
   {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
   {{NAME}}, {{VERSION}}, {{GIT_COMMIT}}, {{BUILD_DATE}}  the build information the program was
             configured with (--name, --version, --git-commit, --build-date; by default read from
@@ -106,11 +118,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 CASES_DIR = os.path.join(ROOT, "tests", "e2e", "cases")
 STUB = os.path.join(ROOT, "tools", "stub", "stub.py")
 STUB_SELF_TEST = os.path.join(ROOT, "tools", "stub", "stub_test.py")
+PROXY = os.path.join(ROOT, "tools", "stub", "proxy.py")
 # Generous: the answer-size cases move 1 GiB, which takes long on a busy machine.
 CASE_TIMEOUT = 180
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
                     rb"requests|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
+                    rb"stdout-to|proxy|proxy-requests|proxy-headers|"
                     rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
@@ -421,6 +435,38 @@ class TlsServer:
             return [line.rstrip("\n") for line in f if line.strip()]
 
 
+class ProxyServer:
+    """tools/stub/proxy.py on a free port of 127.0.0.1, recording what it receives."""
+
+    def __init__(self, case_dir):
+        self.record = os.path.join(case_dir, "proxy.jsonl")
+        self.process = None
+        self.hostport = None
+
+    def start(self, section):
+        maps = []
+        for line in lines_of(section):
+            maps += ["--map", line]
+        self.process = subprocess.Popen(
+            [sys.executable, PROXY, "--record", self.record] + maps,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        line = self.process.stdout.readline().decode("utf-8", "replace")
+        if not line.startswith("READY http://"):
+            return "proxy did not start: " + self.process.stderr.read().decode(
+                "utf-8", "replace").strip()
+        self.hostport = line.strip()[len("READY http://"):]
+        return None
+
+    def stop(self):
+        stop_process(self.process)
+
+    def records(self):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+
 class StallListener:
     """Accepts connections on a loopback port and never sends or reads a byte."""
 
@@ -483,6 +529,25 @@ def open_terminal():
     termios.tcsetattr(slave, termios.TCSANOW, attrs)
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
     return master, slave
+
+
+def run_redirected(argv, env, cwd, stdout_to, timeout):
+    """Runs with standard output going to a path or to a pipe without reader; returns (b"",
+    stderr bytes, status or None on timeout)."""
+    if stdout_to == "closed pipe":
+        reader, writer = os.pipe()
+        os.close(reader)
+        target = writer
+    else:
+        target = os.open(stdout_to, os.O_WRONLY)
+    try:
+        p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=target,
+                           stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        return b"", e.stderr or b"", None
+    finally:
+        os.close(target)
+    return b"", p.stderr, p.returncode
 
 
 def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT):
@@ -563,6 +628,23 @@ def header_values(headers, name):
     return ", ".join(values) if values else None
 
 
+def check_headers(lines, records, outcome, what="request"):
+    for line in lines:
+        m = re.fullmatch(r"(\d+): (!?)([^:]+)(?:: (.*))?", line)
+        if not m or (m.group(2) == "") == (m.group(4) is None):
+            outcome.problems.append("bad headers line %r" % line)
+            continue
+        n, absent, name, value = int(m.group(1)), m.group(2), m.group(3), m.group(4)
+        if n < 1 or n > len(records):
+            outcome.problems.append("%s %d was not received" % (what, n))
+            continue
+        got = header_values(records[n - 1]["headers"], name)
+        if absent and got is not None:
+            outcome.problems.append("%s %d has %s: %s" % (what, n, name, got))
+        elif not absent and got != value:
+            outcome.problems.append("%s %d: %s is %r, expected %r" % (what, n, name, got, value))
+
+
 def check_requests(sections, records, hosts, outcome):
     if "requests" in sections:
         seen = []
@@ -574,20 +656,19 @@ def check_requests(sections, records, hosts, outcome):
             outcome.problems.append("requests differ")
             outcome.diffs.append("\n".join(difflib.unified_diff(
                 want, seen, "expected requests", "actual requests", lineterm="")))
-    for line in lines_of(sections.get("request-headers", b"")):
-        m = re.fullmatch(r"(\d+): (!?)([^:]+)(?:: (.*))?", line)
-        if not m or (m.group(2) == "") == (m.group(4) is None):
-            outcome.problems.append("bad request-headers line %r" % line)
-            continue
-        n, absent, name, value = int(m.group(1)), m.group(2), m.group(3), m.group(4)
-        if n < 1 or n > len(records):
-            outcome.problems.append("request %d was not received" % n)
-            continue
-        got = header_values(records[n - 1]["headers"], name)
-        if absent and got is not None:
-            outcome.problems.append("request %d has %s: %s" % (n, name, got))
-        elif not absent and got != value:
-            outcome.problems.append("request %d: %s is %r, expected %r" % (n, name, got, value))
+    check_headers(lines_of(sections.get("request-headers", b"")), records, outcome)
+
+
+def check_proxy(sections, proxy, outcome):
+    records = proxy.records() if proxy else []
+    if "proxy-requests" in sections:
+        seen = ["%s %s" % (r["method"], r["target"]) for r in records]
+        want = lines_of(sections["proxy-requests"])
+        if seen != want:
+            outcome.problems.append("proxy requests differ")
+            outcome.diffs.append("\n".join(difflib.unified_diff(
+                want, seen, "expected proxy requests", "actual proxy requests", lineterm="")))
+    check_headers(lines_of(sections.get("proxy-headers", b"")), records, outcome, "proxy request")
 
 
 def check_request_body(sections, records, outcome):
@@ -645,6 +726,7 @@ def run_row(sections, binary, build_info, outcome):
     stubs = {}
     tls = None
     stall = None
+    proxy = None
     try:
         work = os.path.join(case_dir, "work")
         os.mkdir(work)
@@ -674,6 +756,15 @@ def run_row(sections, binary, build_info, outcome):
             problem = tls.start(sections["tls"], values["PKI"], case_dir)
             if problem:
                 raise CaseError(problem)
+        if "proxy" in sections:
+            # The proxy's map may name the TLS server or a stub, so it starts after them; its
+            # own address is known only then, and is filled into the remaining sections.
+            proxy = ProxyServer(case_dir)
+            problem = proxy.start(expand(sections["proxy"], values))
+            if problem:
+                raise CaseError(problem)
+            values["PROXYHOST"] = proxy.hostport
+            sections = {k: expand(v, values) for k, v in sections.items()}
         record = os.path.join(case_dir, "requests.jsonl")
         for key, section in (("stub", 1), (second, 2)):
             if section not in stubs:
@@ -715,7 +806,12 @@ def run_row(sections, binary, build_info, outcome):
             tty = set(lines_of(sections["tty"])) or {"stdout"}
             if not tty <= {"stdout", "stderr"}:
                 raise CaseError("bad tty section: %r" % sections["tty"])
-        stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout)
+        if "stdout-to" in sections:
+            stdout_to = sections["stdout-to"].decode("utf-8").strip()
+            stdout, stderr, status = run_redirected([binary] + args, env, work, stdout_to,
+                                                    timeout)
+        else:
+            stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout)
 
         for s in stubs.values():
             s.stop()
@@ -723,9 +819,11 @@ def run_row(sections, binary, build_info, outcome):
             tls.stop()
         if status is None:
             outcome.problems.append("timed out after %ds" % timeout)
-        want_status = int(sections["status"].strip() or b"0")
+        status_text = sections["status"].decode("utf-8").strip() or "0"
+        want_status = (-int(getattr(signal, status_text)) if status_text.startswith("SIG") else
+                       int(status_text))
         if status is not None and status != want_status:
-            outcome.problems.append("status %d, expected %d" % (status, want_status))
+            outcome.problems.append("status %d, expected %s" % (status, status_text))
         for label, actual in (("stdout", stdout), ("stderr", stderr)):
             expected = sections.get(label, b"")
             if not output_matches(expected, actual):
@@ -739,6 +837,9 @@ def run_row(sections, binary, build_info, outcome):
         check_requests(sections, records, hosts, outcome)
         check_request_body(sections, records, outcome)
         check_connections(sections, records, hosts, tls, outcome)
+        if proxy:
+            proxy.stop()
+        check_proxy(sections, proxy, outcome)
         if "tls-log" in sections:
             want, seen = lines_of(sections["tls-log"]), tls.access_log() if tls else []
             if seen != want:
@@ -754,6 +855,8 @@ def run_row(sections, binary, build_info, outcome):
             tls.stop()
         if stall:
             stall.stop()
+        if proxy:
+            proxy.stop()
         shutil.rmtree(case_dir, ignore_errors=True)
 
 

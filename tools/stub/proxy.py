@@ -7,7 +7,8 @@
 Prints "READY http://HOST:PORT" once listening. Forwards absolute-form requests
 ("GET http://name/path HTTP/1.1") and tunnels CONNECT requests. A host named by --map is
 reached at the mapped address instead (so tests can use names that resolve nowhere else).
-Each forwarded request is recorded as one JSON line: {"method", "target", "host"}.
+Each request it receives is recorded as one JSON line: {"method", "target", "host", "headers":
+[[name, value], ...]} (for a tunnel, the headers of the CONNECT request).
 """
 import argparse
 import http.client
@@ -36,7 +37,8 @@ class Proxy(BaseHTTPRequestHandler):
         return mapped if mapped else (host, port)
 
     def _record(self, host):
-        self.server.record({"method": self.command, "target": self.path, "host": host})
+        self.server.record({"method": self.command, "target": self.path, "host": host,
+                            "headers": [[k, v] for k, v in self.headers.items()]})
 
     def do_CONNECT(self):
         host, _, port = self.path.rpartition(":")

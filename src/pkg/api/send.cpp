@@ -44,6 +44,13 @@ Status CheckShape(const json::Value& v, Holder holder) {
   return std::nullopt;
 }
 
+bool LacksApplicationJson(std::string type) {
+  for (char& c : type) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return type.find("application/json") == std::string::npos;
+}
+
 }  // namespace
 
 Result<Answer> Send(const config::Context& ctx, std::string_view method, std::string_view path,
@@ -71,8 +78,12 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
   if (answer.status > 399) api->Mask(answer.body);
   if (answer.status >= 200 && answer.status <= 299 && http::NamesJson(response->headers) &&
       !answer.body.empty()) {
-    // The body is not shown once it has been read as JSON.
-    Result<json::Value> value = json::ParseConsuming(std::move(answer.body));
+    // An application/json body is not shown once it has been read, so its memory goes back
+    // while it is parsed. Another type that names JSON (application/vnd.api+json, text/json)
+    // keeps its body: the foreign-influence lookup refuses such an answer and quotes it.
+    Result<json::Value> value = LacksApplicationJson(answer.contentType)
+                                    ? json::Parse(answer.body)
+                                    : json::ParseConsuming(std::move(answer.body));
     if (!value.ok()) return value.error();
     if (Status bad = CheckShape(*value, holder)) return *bad;
     answer.hasValue = !value->is_null();

@@ -109,13 +109,24 @@ TEST(FociOutput, AbsentAnswerIsNoPackages) {
 }
 
 TEST(FociOutput, AnswerOfAnotherShapeFailsBeforePrinting) {
-  for (const char* answer :
-       {R"({"go:a": {}, "go:x": {"repo_id": "52589524"}})", R"({"go:x": {"repo_id": 1.5}})",
-        R"({"go:x": {"user_foci": [{"UserID": true}]}})",
-        R"({"go:x": {"foci_stats": [{"change_ratio": "high"}]}})", R"({"go:x": 3})"}) {
+  // The failure names where in the answer the value of the wrong kind stands.
+  struct Case {
+    const char* answer;
+    const char* error;
+  } cases[] = {
+      {R"({"go:a": {}, "go:x": {"repo_id": "52589524"}})",
+       "go:x.repo_id: want a whole number, got a string"},
+      {R"({"go:x": {"repo_id": 1.5}})", "go:x.repo_id: 1.5 is not a whole number"},
+      {R"({"go:x": {"user_foci": [{"UserID": true}]}})",
+       "go:x.user_foci[0].UserID: want a whole number, got a boolean"},
+      {R"({"go:x": {"foci_stats": [{"change_ratio": "high"}]}})",
+       "go:x.foci_stats[0].change_ratio: want a number, got a string"},
+      {R"({"go:x": 3})", "go:x: want an object, got a number"},
+  };
+  for (const auto& [answer, error] : cases) {
     auto [printed, failed] = Print("pretty", ParseOrFail(answer));
     EXPECT_EQ(printed, "") << answer;
-    EXPECT_NE(failed, "") << answer;
+    EXPECT_EQ(failed, error) << answer;
     // The same answer prints in the JSON form, which does not read it as records.
     EXPECT_EQ(Print("json", ParseOrFail(answer)).second, "") << answer;
   }
