@@ -57,10 +57,16 @@ Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd, const Getenv& 
   }
   config.OrvexUrl = *url;
 
-  auto output = EnvOrFlag(getenv, "ORVEX_OUTPUT", flags, "output");
+  auto output = LoadOutputFormat(cmd, getenv);
   if (!output) return output.error();
-  config.OutputFormat = output->empty() ? "pretty" : *output;
+  config.OutputFormat = *output;
   return config;
+}
+
+Result<std::string> LoadOutputFormat(const platform::cli::Command& cmd, const Getenv& getenv) {
+  auto output = EnvOrFlag(getenv, "ORVEX_OUTPUT", cmd.Root().PersistentFlags(), "output");
+  if (!output) return output.error();
+  return output->empty() ? std::string("pretty") : *output;
 }
 
 }  // namespace orvex::pkg::config

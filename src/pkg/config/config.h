@@ -34,4 +34,9 @@ std::optional<std::string> ProcessEnv(const char* name);
 Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd);
 Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd, const Getenv& getenv);
 
+// The output form alone, as LoadConfig finds it: a non-empty ORVEX_OUTPUT, else --output, else
+// "pretty". For commands that print without the service.
+Result<std::string> LoadOutputFormat(const platform::cli::Command& cmd,
+                                     const Getenv& getenv = ProcessEnv);
+
 }  // namespace orvex::pkg::config

@@ -16,9 +16,16 @@ class Indenter {
   Result<std::string> Run() {
     if (auto e = Value()) return *e;
     Skip();
-    if (i_ != s_.size()) return Error("invalid JSON: unexpected content after the value");
+    if (i_ != s_.size()) {
+      Fail("unexpected content after the value");
+      return Error("invalid JSON: unexpected content after the value");
+    }
     return std::move(out_);
   }
+
+  // Where the scan stopped at a fault, and what the fault is.
+  size_t faultAt() const { return faultAt_; }
+  const std::string& faultWhat() const { return faultWhat_; }
 
  private:
   void Skip() {
@@ -29,6 +36,8 @@ class Indenter {
     for (int d = 0; d < depth_; ++d) out_.append(indent_);
   }
   Status Fail(const std::string& what) {
+    faultAt_ = i_;
+    faultWhat_ = what;
     return Error("invalid JSON: " + what + " at offset " + std::to_string(i_));
   }
 
@@ -123,12 +132,20 @@ class Indenter {
   size_t i_ = 0;
   int depth_ = 0;
   std::string out_;
+  size_t faultAt_ = 0;
+  std::string faultWhat_;
 };
 
 }  // namespace
 
 Result<std::string> Reindent(std::string_view text, std::string_view indent) {
   return Indenter(text, indent).Run();
+}
+
+std::optional<Fault> FindFault(std::string_view text) {
+  Indenter scan(text, "");
+  if (scan.Run().ok()) return std::nullopt;
+  return Fault{scan.faultAt(), scan.faultWhat()};
 }
 
 }  // namespace orvex::platform::json

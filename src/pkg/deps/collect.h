@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/errors/error.h"
+
+namespace orvex::pkg::deps {
+
+// One package of the project, once, with where and at which versions it was found.
+struct Package {
+  std::string package;                // "npm:left-pad"
+  std::vector<std::string> files;     // the files naming it, in order of first appearance
+  std::vector<std::string> versions;  // as the files write them, in order of first appearance
+};
+
+// Reads the dependency files named by `paths` (files, or folders meaning the known files
+// directly inside them; with `recursive` also in their subfolders, except node_modules, vendor
+// and hidden folders) and returns their packages in order of first appearance. Files are read
+// in the order given and, in a folder, by name; a file reached twice is read once. `debug`
+// receives one line per file read and per thing left out. Any fault ends the reading: nothing
+// is returned but the error.
+Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
+                                     const std::function<void(const std::string&)>& debug);
+
+}  // namespace orvex::pkg::deps

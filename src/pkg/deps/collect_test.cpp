@@ -1,0 +1,137 @@
+#include "pkg/deps/collect.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvex::pkg::deps {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A project folder of its own for each test; the paths handed to Collect are relative to it.
+class CollectTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "orvex-deps-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  static void Write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path().empty() ? "."
+                                                                : fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // "package [files] [versions]" per package, or "error: ..."
+  std::vector<std::string> Run(const std::vector<std::string>& paths, bool recursive = false) {
+    debug_.clear();
+    auto got =
+        Collect(paths, recursive, [this](const std::string& line) { debug_.push_back(line); });
+    if (!got.ok()) return {"error: " + got.error().message()};
+    std::vector<std::string> shown;
+    for (const Package& p : *got) {
+      std::string line = p.package + " [";
+      for (size_t i = 0; i < p.files.size(); ++i) line += (i ? " " : "") + p.files[i];
+      line += "] [";
+      for (size_t i = 0; i < p.versions.size(); ++i) line += (i ? " " : "") + p.versions[i];
+      shown.push_back(line + "]");
+    }
+    return shown;
+  }
+
+  fs::path dir_;
+  fs::path old_;
+  std::vector<std::string> debug_;
+};
+
+TEST_F(CollectTest, MergesFilesInOrderOfFirstAppearance) {
+  Write("requirements.txt", "requests==2.31.0\nidna\n");
+  Write("go.mod", "require github.com/google/uuid v1.6.0\n");
+  Write("dev-requirements.txt", "Requests==2.32.0\npytest\n");
+  Write("README.md", "not read\n");
+  // In a folder, files by name; files given one by one, in the order given.
+  EXPECT_EQ(Run({"."}),
+            (std::vector<std::string>{
+                "pypi:requests [dev-requirements.txt requirements.txt] [2.32.0 2.31.0]",
+                "pypi:pytest [dev-requirements.txt] []",
+                "go:github.com/google/uuid [go.mod] [v1.6.0]", "pypi:idna [requirements.txt] []"}));
+  EXPECT_EQ(debug_.front(), "read 2 packages from dev-requirements.txt (requirements file)");
+  EXPECT_EQ(Run({"go.mod", "requirements.txt", "go.mod"}),
+            (std::vector<std::string>{"go:github.com/google/uuid [go.mod] [v1.6.0]",
+                                      "pypi:requests [requirements.txt] [2.31.0]",
+                                      "pypi:idna [requirements.txt] []"}));
+}
+
+TEST_F(CollectTest, WalksSubfoldersOnlyWhenRecursive) {
+  Write("app/go.mod", "require example.com/top v1.0.0\n");
+  Write("app/b/gradle.lockfile", "org.slf4j:slf4j-api:2.0.9=runtimeClasspath\n");
+  Write("app/node_modules/x/go.mod", "require example.com/skipped v1.0.0\n");
+  Write("app/vendor/go.mod", "require example.com/skipped v1.0.0\n");
+  Write("app/.git/go.mod", "require example.com/skipped v1.0.0\n");
+  Write("app/.cache/go.mod", "require example.com/skipped v1.0.0\n");
+  EXPECT_EQ(Run({"app"}), std::vector<std::string>{"go:example.com/top [app/go.mod] [v1.0.0]"});
+  std::vector<std::string> recursive = {
+      "go:example.com/top [app/go.mod] [v1.0.0]",
+      "maven:org.slf4j:slf4j-api [app/b/gradle.lockfile] [2.0.9]"};
+#if defined(ORVEX_DEPS_XML)
+  Write("app/a/packages.config", "<packages><package id=\"NUnit\" version=\"3.13.3\"/></packages>");
+  recursive.insert(recursive.begin() + 1, "nuget:NUnit [app/a/packages.config] [3.13.3]");
+#endif
+  EXPECT_EQ(Run({"app"}, true), recursive);
+}
+
+TEST_F(CollectTest, FollowsIncludesOnce) {
+  Write("requirements.txt", "-r reqs/base.txt\nflask\n");
+  Write("reqs/base.txt", "-c ../requirements.txt\nrequests\n");
+  EXPECT_EQ(Run({"requirements.txt"}),
+            (std::vector<std::string>{"pypi:flask [requirements.txt] []",
+                                      "pypi:requests [reqs/base.txt] []"}));
+  EXPECT_EQ(debug_,
+            (std::vector<std::string>{"read 1 packages from requirements.txt (requirements file)",
+                                      "read 1 packages from reqs/base.txt (requirements file)"}));
+  Write("requirements.txt", "-r missing.txt\n");
+  EXPECT_EQ(Run({"requirements.txt"}),
+            std::vector<std::string>{"error: cannot read missing.txt (included by "
+                                     "requirements.txt): No such file or directory"});
+}
+
+TEST_F(CollectTest, ReportsBadInput) {
+  Write("go.mod", "require (\n");
+  Write("notes.txt", "x\n");
+  fs::create_directories("empty/sub");
+  Write("empty/sub/go.mod", "require example.com/a v1\n");
+  const std::string known =
+      " (known: package-lock.json, npm-shrinkwrap.json, yarn.lock, pnpm-lock.yaml, go.mod, "
+      "requirements.txt, requirements-*.txt, *-requirements.txt, Pipfile.lock, poetry.lock, "
+      "uv.lock, pom.xml, gradle.lockfile, packages.lock.json, packages.config, *.csproj)";
+  struct Case {
+    std::vector<std::string> paths;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"go.mod"}, "go.mod: line 1: the require block is not closed with \")\""},
+           {{"notes.txt"}, "notes.txt: not a dependency file of a known kind" + known},
+           {{"missing.lock"}, "cannot read missing.lock: No such file or directory"},
+           {{"empty"}, "no dependency file of a known kind in empty" + known},
+           // A wrong path is reported before any file is read.
+           {{"go.mod", "notes.txt"}, "notes.txt: not a dependency file of a known kind" + known},
+       }) {
+    EXPECT_EQ(Run(c.paths), std::vector<std::string>{"error: " + c.error}) << c.paths[0];
+  }
+}
+
+}  // namespace
+}  // namespace orvex::pkg::deps

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors/error.h"
+
+namespace orvex::pkg::deps {
+
+// One dependency as a file names it.
+struct Entry {
+  std::string package;  // the package text, as a list file holds it: "npm:left-pad"
+  std::string version;  // as the file writes it; empty where it names none
+};
+
+// What one dependency file holds.
+struct FileReading {
+  std::string kind;                   // how it was read, for the debug line: "npm lockfile v3"
+  std::vector<Entry> entries;         // in file order, repeats included
+  std::vector<std::string> notes;     // what was left out and why, for debug lines
+  std::vector<std::string> includes;  // other files it names, as written (requirements files)
+};
+
+// Turns a file's text into its dependencies. A text that does not parse fails with the place
+// and the reason ("line 3, column 7: ..."); the caller puts the file's name in front.
+using Reader = Result<FileReading> (*)(std::string_view text);
+
+// A Python package name as the index compares it: lower case, every run of '-', '_' and '.'
+// one '-'.
+std::string NormalizePypiName(std::string_view name);
+
+// "line L, column C" of a byte offset into `text` (both counted from 1; a column counts bytes).
+std::string PlaceOf(std::string_view text, size_t offset);
+
+// An error at a place: "line 3, column 7: reason", or "line 3: reason" when column is 0.
+Error ErrorAt(size_t line, size_t column, std::string_view reason);
+
+// Splits a text into lines without their line ends ("\n" or "\r\n").
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The text without the white space (space, tab, CR, LF) around it.
+std::string_view Trim(std::string_view text);
+
+}  // namespace orvex::pkg::deps

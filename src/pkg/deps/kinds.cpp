@@ -1,0 +1,89 @@
+#include "pkg/deps/kinds.h"
+
+#include "pkg/deps/readers.h"
+
+namespace orvex::pkg::deps {
+namespace {
+
+#if defined(ORVEX_DEPS_YAML)
+constexpr Reader kPnpm = ReadPnpmLock;
+#else
+constexpr Reader kPnpm = nullptr;
+#endif
+#if defined(ORVEX_DEPS_TOML)
+constexpr Reader kPoetry = ReadPoetryLock;
+constexpr Reader kUv = ReadUvLock;
+#else
+constexpr Reader kPoetry = nullptr;
+constexpr Reader kUv = nullptr;
+#endif
+#if defined(ORVEX_DEPS_XML)
+constexpr Reader kPom = ReadPom;
+constexpr Reader kPackagesConfig = ReadPackagesConfig;
+constexpr Reader kCsproj = ReadCsproj;
+#else
+constexpr Reader kPom = nullptr;
+constexpr Reader kPackagesConfig = nullptr;
+constexpr Reader kCsproj = nullptr;
+#endif
+
+// yarn.lock is a line format of its own up to yarn 1 and YAML from yarn 2 on.
+Result<FileReading> ReadYarnLock(std::string_view text) {
+  if (!IsYarnBerry(text)) return ReadYarnClassic(text);
+#if defined(ORVEX_DEPS_YAML)
+  return ReadYarnBerry(text);
+#else
+  return Error("this build cannot read the yarn.lock of yarn 2 and later (YAML)");
+#endif
+}
+
+bool Matches(std::string_view pattern, std::string_view name) {
+  const size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return pattern == name;
+  const std::string_view head = pattern.substr(0, star);
+  const std::string_view tail = pattern.substr(star + 1);
+  return name.size() > head.size() + tail.size() && name.substr(0, head.size()) == head &&
+         name.substr(name.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+const std::vector<FileKind>& Kinds() {
+  static const std::vector<FileKind> kinds = {
+      {"package-lock.json", "npm", ReadNpmLock, "JSON"},
+      {"npm-shrinkwrap.json", "npm", ReadNpmLock, "JSON"},
+      {"yarn.lock", "npm", ReadYarnLock, ""},
+      {"pnpm-lock.yaml", "npm", kPnpm, "YAML"},
+      {"go.mod", "go", ReadGoMod, ""},
+      {"requirements.txt", "pypi", ReadRequirements, ""},
+      {"requirements-*.txt", "pypi", ReadRequirements, ""},
+      {"*-requirements.txt", "pypi", ReadRequirements, ""},
+      {"Pipfile.lock", "pypi", ReadPipfileLock, "JSON"},
+      {"poetry.lock", "pypi", kPoetry, "TOML"},
+      {"uv.lock", "pypi", kUv, "TOML"},
+      {"pom.xml", "maven", kPom, "XML"},
+      {"gradle.lockfile", "maven", ReadGradleLockfile, ""},
+      {"packages.lock.json", "nuget", ReadNugetLock, "JSON"},
+      {"packages.config", "nuget", kPackagesConfig, "XML"},
+      {"*.csproj", "nuget", kCsproj, "XML"},
+  };
+  return kinds;
+}
+
+const FileKind* KindOf(std::string_view fileName) {
+  for (const FileKind& kind : Kinds()) {
+    if (Matches(kind.pattern, fileName)) return &kind;
+  }
+  return nullptr;
+}
+
+std::string KnownNames() {
+  std::string names;
+  for (const FileKind& kind : Kinds()) {
+    if (!names.empty()) names += ", ";
+    names += kind.pattern;
+  }
+  return names;
+}
+
+}  // namespace orvex::pkg::deps

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pkg/deps/deps.h"
+
+namespace orvex::pkg::deps {
+
+// A kind of dependency file the command reads.
+struct FileKind {
+  std::string_view pattern;  // the file name; a '*' stands for any text
+  std::string_view system;   // the package system of what it lists: "npm"
+  Reader read;               // nullptr when this build lacks the library for its format
+  std::string_view format;   // that format, for the error of such a build: "YAML"
+};
+
+// Every kind, in the order of the systems.
+const std::vector<FileKind>& Kinds();
+
+// The kind of a file by its name (the last part of its path), or nullptr.
+const FileKind* KindOf(std::string_view fileName);
+
+// The names and patterns of the known files, for error messages: "package-lock.json, ...".
+std::string KnownNames();
+
+}  // namespace orvex::pkg::deps

@@ -1,0 +1,67 @@
+#include "pkg/deps/readers.h"
+#include "pkg/deps/testing.h"
+
+namespace orvex::pkg::deps {
+namespace {
+
+TEST(NpmLock, ReadsEachVersion) {
+  ExpectReads(
+      ReadNpmLock,
+      {
+          {"v3: nested node_modules keys, their repeats, scoped names, aliases, links, workspaces",
+           R"({
+  "name": "app",
+  "version": "1.0.0",
+  "lockfileVersion": 3,
+  "requires": true,
+  "packages": {
+    "": {"name": "app", "version": "1.0.0", "workspaces": ["packages/*"]},
+    "node_modules/zod": {"version": "3.22.4"},
+    "node_modules/@types/node": {"version": "20.8.0", "dev": true},
+    "node_modules/chalk": {"version": "5.3.0"},
+    "node_modules/chalk/node_modules/ansi-styles": {"version": "6.2.1"},
+    "node_modules/ansi-styles": {"version": "4.3.0"},
+    "node_modules/strip-ansi-cjs": {"name": "strip-ansi", "version": "6.0.1"},
+    "node_modules/@app/util": {"resolved": "packages/util", "link": true},
+    "node_modules/local-thing": {"version": "file:../local-thing"},
+    "packages/util": {"name": "@app/util", "version": "0.1.0"},
+    "packages/util/node_modules/zod": {"version": "3.21.0", "optional": true}
+  }
+})",
+           {"npm:zod 3.22.4", "npm:@types/node 20.8.0", "npm:chalk 5.3.0", "npm:ansi-styles 6.2.1",
+            "npm:ansi-styles 4.3.0", "npm:strip-ansi 6.0.1", "npm:zod 3.21.0"}},
+          {"v2 reads its packages and not the older dependencies beside them",
+           R"({"lockfileVersion": 2, "packages": {"": {"name": "app"},
+          "node_modules/left-pad": {"version": "1.3.0"}},
+        "dependencies": {"left-pad": {"version": "1.3.0"}, "old": {"version": "1.0.0"}}})",
+           {"npm:left-pad 1.3.0"}},
+          {"v1: nested dependencies in file order, local packages left out",
+           R"({
+  "name": "app",
+  "lockfileVersion": 1,
+  "dependencies": {
+    "left-pad": {"version": "1.3.0"},
+    "@types/node": {"version": "20.8.0", "dev": true,
+      "dependencies": {"undici-types": {"version": "5.25.3"}}},
+    "mine": {"version": "file:../mine"},
+    "abc": {"version": "1.0.0"}
+  }
+})",
+           {"npm:left-pad 1.3.0", "npm:@types/node 20.8.0", "npm:undici-types 5.25.3",
+            "npm:abc 1.0.0"}},
+          {"no dependencies", R"({"lockfileVersion": 3, "packages": {"": {"name": "app"}}})", {}},
+          {"an unknown version",
+           R"({"lockfileVersion": 4, "packages": {}})",
+           {},
+           "unknown lockfile version 4 (known: 1, 2, 3)"},
+          {"no version", R"({"packages": {}})", {}, "the lockfile has no lockfileVersion"},
+          {"not an object", "[1]", {}, "the lockfile is not a JSON object"},
+          {"broken JSON",
+           "{\n  \"lockfileVersion\": 3,\n  \"packages\" {}\n}",
+           {},
+           "line 3, column 14: invalid JSON: colon expected"},
+      });
+}
+
+}  // namespace
+}  // namespace orvex::pkg::deps

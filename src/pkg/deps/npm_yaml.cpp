@@ -1,0 +1,127 @@
+// The npm lockfiles written in YAML: pnpm-lock.yaml and the yarn.lock of yarn 2 and later.
+#include <yaml-cpp/yaml.h>
+
+#include <string>
+
+#include "pkg/deps/readers.h"
+
+namespace orvex::pkg::deps {
+namespace {
+
+// Whether a version or range points at the project's own files instead of the registry.
+bool IsLocal(std::string_view range) {
+  for (std::string_view scheme : {"file:", "link:", "portal:", "workspace:"}) {
+    if (range.substr(0, scheme.size()) == scheme) return true;
+  }
+  return false;
+}
+
+std::string ScalarOf(const YAML::Node& map, const char* key) {
+  if (!map.IsMap()) return {};
+  const YAML::Node value = map[key];
+  return value && value.IsScalar() ? value.Scalar() : std::string();
+}
+
+// Parses the text; a fault comes back with its place.
+Result<YAML::Node> Load(std::string_view text) {
+  try {
+    return YAML::Load(std::string(text));
+  } catch (const YAML::ParserException& e) {
+    return ErrorAt(static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
+                   "invalid YAML: " + e.msg);
+  } catch (const YAML::Exception& e) {
+    return Error("invalid YAML: " + e.msg);
+  }
+}
+
+// Splits "name@version" at the '@' that ends the name (a scoped name starts with one).
+bool SplitAt(std::string_view text, size_t from, std::string& name, std::string& version) {
+  const size_t at = text.find('@', from);
+  if (at == std::string_view::npos || at == 0) return false;
+  name = std::string(text.substr(0, at));
+  version = std::string(text.substr(at + 1));
+  return true;
+}
+
+// A key of pnpm's "packages": "/left-pad/1.3.0" and "/react-dom/18.2.0_react@18.2.0" (version
+// 5), "/left-pad@1.3.0" and "/react-dom@18.2.0(react@18.2.0)" (version 6), "left-pad@1.3.0"
+// (version 9).
+bool PnpmPackage(std::string_view key, int major, std::string& name, std::string& version) {
+  if (!key.empty() && key.front() == '/') key.remove_prefix(1);
+  if (major == 5) {
+    const size_t slash = key.rfind('/');
+    if (slash == std::string_view::npos || slash == 0) return false;
+    name = std::string(key.substr(0, slash));
+    version = std::string(key.substr(slash + 1));
+    const size_t peers = version.find('_');
+    if (peers != std::string::npos) version.resize(peers);
+    return true;
+  }
+  const size_t peers = key.find('(');
+  if (peers != std::string_view::npos) key = key.substr(0, peers);
+  return SplitAt(key, 1, name, version);
+}
+
+}  // namespace
+
+Result<FileReading> ReadPnpmLock(std::string_view text) {
+  auto loaded = Load(text);
+  if (!loaded) return loaded.error();
+  const YAML::Node& lock = *loaded;
+  if (!lock.IsMap()) return Error("the lockfile is not a YAML mapping");
+  const std::string lockVersion = ScalarOf(lock, "lockfileVersion");
+  if (lockVersion.empty()) return Error("the lockfile has no lockfileVersion");
+  const std::string major = lockVersion.substr(0, lockVersion.find('.'));
+  if (major != "5" && major != "6" && major != "9") {
+    return Error("unknown lockfile version " + lockVersion + " (known: 5, 6, 9)");
+  }
+  FileReading reading;
+  reading.kind = "pnpm lockfile v" + lockVersion;
+  const YAML::Node packages = lock["packages"];
+  if (!packages || !packages.IsMap()) return reading;
+  for (const auto& member : packages) {
+    const std::string key = member.first.Scalar();
+    std::string name = ScalarOf(member.second, "name");
+    std::string version = ScalarOf(member.second, "version");
+    if (name.empty() && !PnpmPackage(key, std::stoi(major), name, version)) {
+      reading.notes.push_back(key + " names no package of the registry");
+      continue;
+    }
+    if (IsLocal(version) || IsLocal(key)) {
+      reading.notes.push_back(key + " is a local package");
+      continue;
+    }
+    reading.entries.push_back({"npm:" + name, version});
+  }
+  return reading;
+}
+
+Result<FileReading> ReadYarnBerry(std::string_view text) {
+  auto loaded = Load(text);
+  if (!loaded) return loaded.error();
+  const YAML::Node& lock = *loaded;
+  if (!lock.IsMap()) return Error("the lockfile is not a YAML mapping");
+  FileReading reading;
+  reading.kind = "yarn lockfile";
+  const std::string lockVersion = ScalarOf(lock["__metadata"], "version");
+  if (!lockVersion.empty()) reading.kind += " v" + lockVersion;
+  for (const auto& member : lock) {
+    const std::string key = member.first.Scalar();
+    if (key == "__metadata") continue;
+    // "left-pad@npm:1.3.0"; the project and its workspaces resolve to "workspace:".
+    const std::string resolution = ScalarOf(member.second, "resolution");
+    std::string name;
+    std::string range;
+    if (!SplitAt(resolution, 1, name, range)) {
+      return Error("the entry " + key + " has no resolution of the form name@version");
+    }
+    if (IsLocal(range)) {
+      reading.notes.push_back(resolution + " is a local package");
+      continue;
+    }
+    reading.entries.push_back({"npm:" + name, ScalarOf(member.second, "version")});
+  }
+  return reading;
+}
+
+}  // namespace orvex::pkg::deps
