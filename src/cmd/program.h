@@ -6,9 +6,8 @@
 
 namespace orvex::cmd {
 
-// The program's whole command tree: the root with version and the get group with every query.
-// The command-line layer adds help, completion and the completion request command when a
-// command line is processed (or when AddDefaultCommands is called for the manual pages).
+// The program's whole command tree: the root with version, the get group with every query,
+// the layer's help, completion and completion request commands, and deps.
 std::unique_ptr<platform::cli::Command> NewProgram(pkg::config::Context& run,
                                                    pkg::api::Connection connection = {});
 

@@ -30,7 +30,10 @@ constexpr char kDefaultUrl[] = "https://app.orvex.io/api";
 Status MakeRun(pkg::config::Context& run, const platform::cli::Command& cmd, int64_t VerboseLevel,
                const pkg::api::Connection& connection) {
   run.log = pkg::logging::NewWithOptions(VerboseLevel, false);
-  if (cmd.CalledAs() == "version" || cmd.CalledAs() == "help") return std::nullopt;
+  // version, help and deps send no request: they need no token and no client.
+  if (cmd.CalledAs() == "version" || cmd.CalledAs() == "help" || cmd.CalledAs() == "deps") {
+    return std::nullopt;
+  }
   auto config = pkg::config::LoadConfig(cmd);
   if (!config) return config.error();
   run.config = std::make_shared<const pkg::config::OrvexConfig>(*config);

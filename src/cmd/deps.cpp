@@ -1,0 +1,92 @@
+#include "cmd/deps.h"
+
+#include <string>
+#include <vector>
+
+#include "pkg/config/config.h"
+#include "pkg/deps/collect.h"
+#include "platform/json/value.h"
+#include "platform/json/writer.h"
+#include "platform/output/form.h"
+
+namespace orvex::cmd {
+namespace {
+
+namespace json = platform::json;
+
+constexpr char kLong[] =
+    "List the packages that a project's dependency files name, one package per line, as a list\n"
+    "file for \"get package\" and \"get fi\" holds them. Each PATH is a dependency file or a\n"
+    "folder, meaning the known files directly inside it (with --recursive also those in its\n"
+    "subfolders, except node_modules, vendor and hidden folders); no PATH means the current\n"
+    "folder. Each package is listed once, in order of first appearance. With -o json each\n"
+    "package comes with the files that name it and their versions.\n"
+    "\n"
+    "Files read:\n"
+    "  npm    package-lock.json, npm-shrinkwrap.json, yarn.lock, pnpm-lock.yaml\n"
+    "  go     go.mod\n"
+    "  pypi   requirements.txt, requirements-*.txt, *-requirements.txt, Pipfile.lock,\n"
+    "         poetry.lock, uv.lock\n"
+    "  maven  pom.xml, gradle.lockfile\n"
+    "  nuget  packages.lock.json, packages.config, *.csproj\n"
+    "\n"
+    "Only local files are read: no request is sent and no token is needed. Write lists without\n"
+    "-v, whose debug lines go to standard output too.";
+
+constexpr char kExample[] =
+    "  orvex deps package-lock.json > packages.txt && orvex get fi file:packages.txt\n"
+    "  orvex get fi file:<(orvex deps .)\n"
+    "  orvex deps -r ~/src/project -o json";
+
+json::Value ListOf(const std::vector<std::string>& texts) {
+  json::Value::List list;
+  for (const auto& text : texts) list.emplace_back(text);
+  return json::Value(std::move(list));
+}
+
+Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
+               const std::vector<std::string>& args) {
+  auto recursive = cmd.Flags().GetBool("recursive");
+  if (!recursive) return recursive.error();
+  auto outputFormat = pkg::config::LoadOutputFormat(cmd);
+  if (!outputFormat) return outputFormat.error();
+  const std::vector<std::string> paths = args.empty() ? std::vector<std::string>{"."} : args;
+  auto packages = pkg::deps::Collect(paths, *recursive,
+                                     [&ctx](const std::string& line) { ctx.log->Debug(line); });
+  if (!packages) return packages.error();
+  platform::output::Writer& out = ctx.output();
+  if (platform::output::PrintsJson(*outputFormat)) {
+    std::vector<json::Value> items;
+    items.reserve(packages->size());
+    for (const auto& package : *packages) {
+      // Members of an object come out in byte order of their keys: files, package, versions.
+      json::Value::Object item;
+      item["files"] = ListOf(package.files);
+      item["package"] = json::Value(package.package);
+      item["versions"] = ListOf(package.versions);
+      items.emplace_back(std::move(item));
+    }
+    return json::PrintIndentedList(items, out);
+  }
+  std::string text;
+  for (const auto& package : *packages) text += package.package + "\n";
+  if (!text.empty()) out.Write(text);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::cli::Command> NewDepsCmd(const pkg::config::Context& ctx) {
+  auto depsCmd = std::make_unique<platform::cli::Command>();
+  depsCmd->Use = "deps [PATH...]";
+  depsCmd->Short = "List the packages named by a project's dependency files";
+  depsCmd->Long = kLong;
+  depsCmd->Example = kExample;
+  depsCmd->Flags().Bool("recursive", "r", "also read the dependency files of subfolders");
+  depsCmd->Run = [&ctx](platform::cli::Command& cmd, const std::vector<std::string>& args) {
+    return runDeps(ctx, cmd, args);
+  };
+  return depsCmd;
+}
+
+}  // namespace orvex::cmd
