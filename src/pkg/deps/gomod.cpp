@@ -92,7 +92,7 @@ Result<FileReading> ReadGoMod(std::string_view text) {
     } else {
       continue;
     }
-    if (require.size() != 2) {
+    if (require.size() != 2 || require[0].empty()) {
       return ErrorAt(number, 0, "a requirement is a module path and a version");
     }
     reading.entries.push_back({"go:" + require[0], require[1]});

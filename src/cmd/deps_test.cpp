@@ -1,0 +1,85 @@
+// deps run in process: it needs no token and makes no client, and what it prints is a list file
+// that `get fi` sends as it is.
+#include "cmd/deps.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cmd/program.h"
+#include "pkg/api/client.h"
+#include "pkg/build/build.h"
+#include "platform/cli/execute.h"
+#include "platform/http/fake_transport.h"
+
+namespace orvex::cmd {
+namespace {
+
+namespace fs = std::filesystem;
+namespace http = platform::http;
+
+constexpr char kBase[] = "https://svc.test/api";
+
+struct Program {
+  pkg::config::Context ctx;
+  platform::output::StringWriter answers;
+  std::string out, err;
+  std::unique_ptr<http::FakeTransport> transport = std::make_unique<http::FakeTransport>();
+  http::FakeTransport& fake = *transport;
+  int clientsMade = 0;
+  std::unique_ptr<platform::cli::Command> root;
+
+  Program() {
+    pkg::build::Init("orvex");
+    ctx.out = &answers;
+    root = NewProgram(
+        ctx,
+        [this](const pkg::config::Context&,
+               const pkg::config::OrvexConfig& cfg) -> Result<std::shared_ptr<pkg::api::Client>> {
+          ++clientsMade;
+          return std::make_shared<pkg::api::Client>(
+              pkg::api::Client::Settings{cfg.OrvexUrl, pkg::api::UserAgent(), cfg.ApiToken, false},
+              std::make_unique<http::Session>(std::move(transport), http::Session::Options{}),
+              [](std::string_view) {});
+        });
+  }
+
+  int Run(const std::vector<std::string>& args) {
+    return platform::cli::Execute(
+        *root, args, [this](std::string_view t) { out += t; },
+        [this](std::string_view t) { err += t; });
+  }
+};
+
+TEST(DepsInProcess, PrintsAListThatGetFiSends) {
+  std::string tmpl = (fs::temp_directory_path() / "orvex-deps-cmd-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  std::ofstream(dir / "go.mod") << "require (\n\tgithub.com/google/uuid v1.6.0\n)\n";
+  std::ofstream(dir / "requirements.txt") << "Requests==2.31.0\n";
+
+  // Without a token anywhere, unless ORVEX_API_TOKEN is set where the tests run.
+  Program deps;
+  ASSERT_EQ(deps.Run({"deps", dir.string()}), 0) << deps.err;
+  EXPECT_EQ(deps.clientsMade, 0);
+  EXPECT_EQ(deps.ctx.config, nullptr);
+  EXPECT_EQ(deps.answers.text(), "go:github.com/google/uuid\npypi:requests\n");
+
+  const fs::path list = dir / "packages.txt";
+  std::ofstream(list) << deps.answers.text();
+  Program fi;
+  fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
+  EXPECT_EQ(fi.Run({"get", "fi", "file:" + list.string(), "--url", kBase, "--token", "t"}), 0)
+      << fi.err;
+  ASSERT_EQ(fi.fake.Received().size(), 1u);
+  EXPECT_EQ(
+      fi.fake.Received()[0].body.value_or(""),
+      R"({"github.com/google/uuid":{"packageName":"github.com/google/uuid",)"
+      R"("packageSystem":"go"},"requests":{"packageName":"requests","packageSystem":"pypi"}})");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orvex::cmd
