@@ -74,10 +74,10 @@ TEST(DepsInProcess, PrintsAListThatGetFiSends) {
   EXPECT_EQ(fi.Run({"get", "fi", "file:" + list.string(), "--url", kBase, "--token", "t"}), 0)
       << fi.err;
   ASSERT_EQ(fi.fake.Received().size(), 1u);
-  EXPECT_EQ(
-      fi.fake.Received()[0].body.value_or(""),
-      R"({"github.com/google/uuid":{"packageName":"github.com/google/uuid",)"
-      R"("packageSystem":"go"},"requests":{"packageName":"requests","packageSystem":"pypi"}})");
+  EXPECT_EQ(fi.fake.Received()[0].body.value_or(""),
+            R"({"github.com/google/uuid":{"packageName":"github.com/google/uuid",)"
+            R"("packageSystem":"go"},"requests":{"packageName":"requests","packageSystem":"pypi"}})"
+            "\n");
   fs::remove_all(dir);
 }
 
