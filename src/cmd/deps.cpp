@@ -55,7 +55,7 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
                                      [&ctx](const std::string& line) { ctx.log->Debug(line); });
   if (!packages) return packages.error();
   platform::output::Writer& out = ctx.output();
-  if (platform::output::PrintsJson(*outputFormat)) {
+  if (platform::output::FormOf(*outputFormat) == platform::output::Form::Json) {
     std::vector<json::Value> items;
     items.reserve(packages->size());
     for (const auto& package : *packages) {

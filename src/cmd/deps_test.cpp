@@ -34,16 +34,12 @@ struct Program {
   Program() {
     pkg::build::Init("orvex");
     ctx.out = &answers;
-    root = NewProgram(
-        ctx,
-        [this](const pkg::config::Context&,
-               const pkg::config::OrvexConfig& cfg) -> Result<std::shared_ptr<pkg::api::Client>> {
-          ++clientsMade;
-          return std::make_shared<pkg::api::Client>(
-              pkg::api::Client::Settings{cfg.OrvexUrl, pkg::api::UserAgent(), cfg.ApiToken, false},
-              std::make_unique<http::Session>(std::move(transport), http::Session::Options{}),
-              [](std::string_view) {});
-        });
+    pkg::api::Connection connection;
+    connection.transport = [this] {
+      ++clientsMade;
+      return std::unique_ptr<http::Transport>(std::move(transport));
+    };
+    root = NewProgram(ctx, std::move(connection));
   }
 
   int Run(const std::vector<std::string>& args) {
@@ -65,6 +61,7 @@ TEST(DepsInProcess, PrintsAListThatGetFiSends) {
   ASSERT_EQ(deps.Run({"deps", dir.string()}), 0) << deps.err;
   EXPECT_EQ(deps.clientsMade, 0);
   EXPECT_EQ(deps.ctx.config, nullptr);
+  EXPECT_EQ(deps.ctx.client, nullptr);
   EXPECT_EQ(deps.answers.text(), "go:github.com/google/uuid\npypi:requests\n");
 
   const fs::path list = dir / "packages.txt";
