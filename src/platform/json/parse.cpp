@@ -89,10 +89,10 @@ std::shared_ptr<const Document> Keep(Tape tape, size_t textSize) {
   if (textSize >= (size_t{1} << 16)) {
     return std::make_shared<const Document>(std::move(tape.words), std::move(tape.texts));
   }
-  auto words = std::make_unique_for_overwrite<uint64_t[]>(tape.word_count);
-  std::memcpy(words.get(), tape.words.get(), tape.word_count * sizeof(uint64_t));
-  auto texts = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(tape.text_bytes, 1));
-  if (tape.text_bytes != 0) std::memcpy(texts.get(), tape.texts.get(), tape.text_bytes);
+  auto words = std::make_unique_for_overwrite<uint64_t[]>(tape.wordCount);
+  std::memcpy(words.get(), tape.words.get(), tape.wordCount * sizeof(uint64_t));
+  auto texts = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(tape.textBytes, 1));
+  if (tape.textBytes != 0) std::memcpy(texts.get(), tape.texts.get(), tape.textBytes);
   return std::make_shared<const Document>(std::move(words), std::move(texts));
 }
 

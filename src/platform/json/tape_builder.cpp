@@ -76,15 +76,15 @@ class Builder {
         texts_(out.texts.get()) {}
 
   void GiveBack() {
-    text_release_ = FrontRelease(text_, size_);
-    index_release_ = FrontRelease(index_, size_t{count_} * sizeof(uint32_t));
-    release_at_ = kReleaseStep;
+    textRelease_ = FrontRelease(text_, size_);
+    indexRelease_ = FrontRelease(index_, size_t{count_} * sizeof(uint32_t));
+    releaseAt_ = kReleaseStep;
   }
 
   error_code Walk();
 
-  size_t words() const { return next_word_; }
-  size_t text_bytes() const { return static_cast<size_t>(text_at_ - texts_); }
+  size_t words() const { return nextWord_; }
+  size_t text_bytes() const { return static_cast<size_t>(textAt_ - texts_); }
 
  private:
   struct Open {
@@ -94,44 +94,44 @@ class Builder {
   };
 
   const uint8_t* Advance() {
-    if (next_ == release_at_) Release();
+    if (next_ == releaseAt_) Release();
     return text_ + index_[next_++];
   }
   const uint8_t* Peek() const { return text_ + index_[next_]; }
   size_t RemainingFrom(const uint8_t* at) const { return size_ - static_cast<size_t>(at - text_); }
 
   void Append(char type, uint64_t payload) {
-    tape_[next_word_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
+    tape_[nextWord_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
   }
   error_code ReadNumber(const uint8_t* at) {
-    NumberWriter writer{tape_ + next_word_};
+    NumberWriter writer{tape_ + nextWord_};
     error_code e = impl::numberparsing::parse_number(at, writer);
-    if (e == simdjson::SUCCESS) next_word_ = static_cast<size_t>(writer.at - tape_);
+    if (e == simdjson::SUCCESS) nextWord_ = static_cast<size_t>(writer.at - tape_);
     return e;
   }
 
   void Release() {
-    release_at_ += kReleaseStep;
+    releaseAt_ += kReleaseStep;
     if (next_ == 0) return;
-    text_release_.Upto(text_ + index_[next_ - 1]);
-    index_release_.Upto(index_ + next_ - 1);
+    textRelease_.Upto(text_ + index_[next_ - 1]);
+    indexRelease_.Upto(index_ + next_ - 1);
   }
 
   error_code Start(bool list) {
     // The root counts as a level of its own.
     if (open_.size() + 1 >= kMaxDepth) return simdjson::DEPTH_ERROR;
-    open_.push_back(Open{static_cast<uint32_t>(next_word_), 0, list});
-    ++next_word_;  // the start word is written when the container ends
+    open_.push_back(Open{static_cast<uint32_t>(nextWord_), 0, list});
+    ++nextWord_;  // the start word is written when the container ends
     return simdjson::SUCCESS;
   }
   void End(char start, char end) {
     const Open& o = open_.back();
     Append(end, o.word);
     const uint64_t count = std::min<uint32_t>(o.count, 0xFFFFFF);
-    tape_[o.word] = (uint64_t{static_cast<uint8_t>(start)} << 56) | (count << 32) | next_word_;
+    tape_[o.word] = (uint64_t{static_cast<uint8_t>(start)} << 56) | (count << 32) | nextWord_;
   }
   void Empty(char start, char end) {
-    const size_t at = next_word_;
+    const size_t at = nextWord_;
     Append(start, at + 2);
     Append(end, at);
   }
@@ -150,24 +150,24 @@ class Builder {
   uint32_t count_;
   uint32_t next_ = 0;
   uint64_t* tape_;
-  size_t next_word_ = 0;
+  size_t nextWord_ = 0;
   uint8_t* texts_;
-  uint8_t* text_at_ = texts_;
+  uint8_t* textAt_ = texts_;
   std::vector<Open> open_;
-  uint32_t release_at_ = UINT32_MAX;  // nothing is given back unless asked
-  FrontRelease text_release_;
-  FrontRelease index_release_;
+  uint32_t releaseAt_ = UINT32_MAX;  // nothing is given back unless asked
+  FrontRelease textRelease_;
+  FrontRelease indexRelease_;
 };
 
 error_code Builder::String(const uint8_t* at) {
-  Append('"', static_cast<uint64_t>(text_at_ - texts_));
-  uint8_t* start = text_at_ + sizeof(uint32_t);
+  Append('"', static_cast<uint64_t>(textAt_ - texts_));
+  uint8_t* start = textAt_ + sizeof(uint32_t);
   uint8_t* end = parser_.parse_string(at + 1, start);
   if (end == nullptr) return simdjson::STRING_ERROR;
   const uint32_t length = static_cast<uint32_t>(end - start);
-  std::memcpy(text_at_, &length, sizeof length);
+  std::memcpy(textAt_, &length, sizeof length);
   *end = 0;
-  text_at_ = end + 1;
+  textAt_ = end + 1;
   return simdjson::SUCCESS;
 }
 
@@ -273,7 +273,7 @@ error_code Builder::Walk() {
   error_code e = simdjson::SUCCESS;
   const uint8_t* value;
   Next next;
-  ++next_word_;  // the root word, written at the end
+  ++nextWord_;  // the root word, written at the end
   value = Advance();
   // A text that opens a container must close one last.
   if (*value == '{' && text_[index_[count_ - 1]] != '}') return simdjson::TAPE_ERROR;
@@ -340,7 +340,7 @@ array_continue:
 
 document_end:
   Append('r', 0);
-  tape_[0] = (uint64_t{'r'} << 56) | next_word_;
+  tape_[0] = (uint64_t{'r'} << 56) | nextWord_;
   if (next_ != count_) return simdjson::TAPE_ERROR;
   return simdjson::SUCCESS;
 }
@@ -363,8 +363,8 @@ error_code BuildTape(simdjson::internal::dom_parser_implementation& parser, cons
   Builder builder(parser, text, size, out);
   if (give_back_text && size >= kLargeText) builder.GiveBack();
   error_code e = builder.Walk();
-  out.word_count = builder.words();
-  out.text_bytes = builder.text_bytes();
+  out.wordCount = builder.words();
+  out.textBytes = builder.text_bytes();
   return e;
 }
 

@@ -12,8 +12,8 @@ namespace orvex::platform::json {
 struct Tape {
   std::unique_ptr<uint64_t[]> words;
   std::unique_ptr<uint8_t[]> texts;
-  size_t word_count = 0;  // words written
-  size_t text_bytes = 0;  // text bytes written
+  size_t wordCount = 0;  // words written
+  size_t textBytes = 0;  // text bytes written
 };
 
 // Builds the tape of the JSON text `text` (`size` bytes followed by the decoder's padding)

@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(got == want, "the builder and the decoder disagree on the fault");
   if (got) return 0;
   const size_t words = static_cast<uint32_t>(reference.doc.tape[0]);
-  Check(words == tape.word_count, "the tapes differ in length");
+  Check(words == tape.wordCount, "the tapes differ in length");
   Check(std::memcmp(reference.doc.tape.get(), tape.words.get(), words * sizeof(uint64_t)) == 0,
         "the tapes differ");
-  Check(std::memcmp(reference.doc.string_buf.get(), tape.texts.get(), tape.text_bytes) == 0,
+  Check(std::memcmp(reference.doc.string_buf.get(), tape.texts.get(), tape.textBytes) == 0,
         "the texts differ");
   return 0;
 }

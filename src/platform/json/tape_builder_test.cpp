@@ -64,8 +64,8 @@ Built Ours(const std::string& text, char pad = ' ', bool give_back = false) {
   Tape tape;
   if (!b.error) b.error = BuildTape(*parser.implementation, bytes, text.size(), give_back, tape);
   if (b.error) return b;
-  b.words.assign(tape.words.get(), tape.words.get() + tape.word_count);
-  b.texts.assign(reinterpret_cast<const char*>(tape.texts.get()), tape.text_bytes);
+  b.words.assign(tape.words.get(), tape.words.get() + tape.wordCount);
+  b.texts.assign(reinterpret_cast<const char*>(tape.texts.get()), tape.textBytes);
   return b;
 }
 

@@ -137,7 +137,7 @@ constexpr PreparedIndent kIndent;
 }  // namespace
 
 void Encoder::NewLine() {
-  const size_t levels = has_items_.size();
+  const size_t levels = hasItems_.size();
   if (levels <= kPreparedLevels) {
     out_.append(kIndent.text, 1 + 2 * levels);
     return;
@@ -155,25 +155,25 @@ void Encoder::Flush() {
 
 void Encoder::BeforeValue() {
   if (sink_ != nullptr && out_.size() >= kPiece) Flush();
-  if (after_key_) {
-    after_key_ = false;
+  if (afterKey_) {
+    afterKey_ = false;
     return;
   }
-  if (has_items_.empty()) return;
-  if (has_items_.back()) out_.push_back(',');
-  has_items_.back() = true;
+  if (hasItems_.empty()) return;
+  if (hasItems_.back()) out_.push_back(',');
+  hasItems_.back() = true;
   if (indent_) NewLine();
 }
 
 void Encoder::BeginObject() {
   BeforeValue();
   out_.push_back('{');
-  has_items_.push_back(false);
+  hasItems_.push_back(false);
 }
 
 void Encoder::EndObject() {
-  bool had = has_items_.back();
-  has_items_.pop_back();
+  bool had = hasItems_.back();
+  hasItems_.pop_back();
   if (had && indent_) NewLine();
   out_.push_back('}');
 }
@@ -181,12 +181,12 @@ void Encoder::EndObject() {
 void Encoder::BeginList() {
   BeforeValue();
   out_.push_back('[');
-  has_items_.push_back(false);
+  hasItems_.push_back(false);
 }
 
 void Encoder::EndList() {
-  bool had = has_items_.back();
-  has_items_.pop_back();
+  bool had = hasItems_.back();
+  hasItems_.pop_back();
   if (had && indent_) NewLine();
   out_.push_back(']');
 }
@@ -195,7 +195,7 @@ void Encoder::Key(std::string_view key) {
   BeforeValue();
   AppendQuoted(out_, key);
   out_.append(indent_ ? ": " : ":");
-  after_key_ = true;
+  afterKey_ = true;
 }
 
 void Encoder::String(std::string_view s) {
@@ -292,7 +292,7 @@ void Encoder::WriteDocument(const Document& doc, size_t place) {
 
 void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
   const size_t base = members_.size();
-  order_.Members(doc, place, has_items_.size(), members_);
+  order_.Members(doc, place, hasItems_.size(), members_);
   BeginObject();
   // Recursion may grow the scratch list, so positions are used instead of iterators.
   const size_t stop = members_.size();
@@ -305,10 +305,10 @@ void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
     const auto [key, at] = members_[m];
     AppendQuoted(out_, key);
     out_.append(colon);
-    after_key_ = true;
+    afterKey_ = true;
     WriteDocument(doc, at + 1);
   }
-  if (stop != base) has_items_.back() = true;
+  if (stop != base) hasItems_.back() = true;
   EndObject();
   members_.resize(base);
 }

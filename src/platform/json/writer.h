@@ -60,8 +60,8 @@ class Encoder {
   std::string& out_;
   bool indent_;
   output::Writer* sink_ = nullptr;
-  bool after_key_ = false;
-  std::vector<uint8_t> has_items_;  // one entry per open object or list: whether it has any
+  bool afterKey_ = false;
+  std::vector<uint8_t> hasItems_;  // one entry per open object or list: whether it has any
   Status status_;
   // Members of the document objects being written: key and place of the key on the tape.
   std::vector<std::pair<std::string_view, size_t>> members_;

@@ -206,18 +206,18 @@ bool IsPlain(std::string_view s) {
 
 std::string_view Table::Cells::Keep(std::string_view text) {
   if (text.empty()) return {};
-  if (text.size() > block_left) {
+  if (text.size() > blockLeft) {
     // Blocks grow as the table does, up to a size that large pages can back.
     const size_t size = std::max(kBlock << std::min<size_t>(blocks.size(), 4), text.size());
     blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
     memory::AdviseLargePages(blocks.back().get(), size);
-    block_at = blocks.back().get();
-    block_left = size;
+    blockAt = blocks.back().get();
+    blockLeft = size;
   }
-  std::memcpy(block_at, text.data(), text.size());
-  std::string_view kept(block_at, text.size());
-  block_at += text.size();
-  block_left -= text.size();
+  std::memcpy(blockAt, text.data(), text.size());
+  std::string_view kept(blockAt, text.size());
+  blockAt += text.size();
+  blockLeft -= text.size();
   return kept;
 }
 

@@ -42,8 +42,8 @@ class Table {
     std::vector<std::string_view> texts;
     std::vector<uint8_t> flags;  // kNumber, kPlain
     std::vector<std::unique_ptr<char[]>> blocks;
-    char* block_at = nullptr;
-    size_t block_left = 0;
+    char* blockAt = nullptr;
+    size_t blockLeft = 0;
     std::string scratch;
     void Add(const std::vector<Cell>& cells);
     std::string_view At(size_t i) const { return texts[i]; }
