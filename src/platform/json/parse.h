@@ -11,7 +11,8 @@ namespace orvex::platform::json {
 // Decodes one JSON text into a generic value, read in place from the parsed document.
 // - Every number becomes a double; integers beyond 64 bits are rounded, never refused.
 // - Object members are held in byte order of their keys; of a repeated key the last one wins.
-// - Each byte that is not valid UTF-8 becomes U+FFFD instead of failing the text.
+// - Each byte that is not valid UTF-8, and each escaped half of a surrogate pair without its
+//   other half, becomes U+FFFD instead of failing the text.
 // - Anything but exactly one JSON value (surrounded by optional white space) fails with
 //   "invalid JSON: <what is wrong>".
 Result<Value> Parse(std::string_view text);

@@ -63,6 +63,104 @@ struct NumberWriter {
   void skip_double() { at += 2; }
 };
 
+// Four hexadecimal digits, or false.
+bool Hex4(const uint8_t* at, uint32_t& out) {
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t c = at[i];
+    uint32_t digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+      digit = (c | 0x20) - 'a' + 10;
+    } else {
+      return false;
+    }
+    out = out << 4 | digit;
+  }
+  return true;
+}
+
+uint8_t* PutUtf8(uint32_t code, uint8_t* out) {
+  if (code < 0x80) {
+    *out++ = static_cast<uint8_t>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<uint8_t>(0xC0 | code >> 6);
+    *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<uint8_t>(0xE0 | code >> 12);
+    *out++ = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<uint8_t>(0xF0 | code >> 18);
+    *out++ = static_cast<uint8_t>(0x80 | (code >> 12 & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (code >> 6 & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// A text from just after its opening quote, read as the decoder's own string reader reads it
+// except that the escape of half a surrogate pair (U+D800 to U+DFFF) without its other half
+// becomes U+FFFD, as a byte that is not valid UTF-8 does: one cut text does not fail the whole
+// answer. For the texts that reader refuses; returns the end of what was written, or nullptr
+// for a bad escape. The text's closing quote and the padding after it stop every look ahead.
+uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out) {
+  for (;;) {
+    const uint8_t c = *in;
+    if (c == '"') return out;
+    if (c != '\\') {
+      *out++ = c;
+      ++in;
+      continue;
+    }
+    uint32_t code = 0;
+    switch (in[1]) {
+      case '"':
+      case '\\':
+      case '/':
+        *out++ = in[1];
+        in += 2;
+        continue;
+      case 'b':
+        *out++ = '\b';
+        in += 2;
+        continue;
+      case 'f':
+        *out++ = '\f';
+        in += 2;
+        continue;
+      case 'n':
+        *out++ = '\n';
+        in += 2;
+        continue;
+      case 'r':
+        *out++ = '\r';
+        in += 2;
+        continue;
+      case 't':
+        *out++ = '\t';
+        in += 2;
+        continue;
+      case 'u':
+        if (!Hex4(in + 2, code)) return nullptr;
+        in += 6;
+        break;
+      default:
+        return nullptr;
+    }
+    uint32_t low = 0;
+    if (code >= 0xD800 && code <= 0xDBFF && in[0] == '\\' && in[1] == 'u' && Hex4(in + 2, low) &&
+        low >= 0xDC00 && low <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      in += 6;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    out = PutUtf8(code, out);
+  }
+}
+
 class Builder {
  public:
   Builder(simdjson::internal::dom_parser_implementation& parser, const uint8_t* text, size_t size,
@@ -163,6 +261,7 @@ error_code Builder::String(const uint8_t* at) {
   Append('"', static_cast<uint64_t>(textAt_ - texts_));
   uint8_t* start = textAt_ + sizeof(uint32_t);
   uint8_t* end = parser_.parse_string(at + 1, start);
+  if (end == nullptr) end = ReadTextLeniently(at + 1, start);
   if (end == nullptr) return simdjson::STRING_ERROR;
   const uint32_t length = static_cast<uint32_t>(end - start);
   std::memcpy(textAt_, &length, sizeof length);

@@ -18,8 +18,9 @@ struct Tape {
 
 // Builds the tape of the JSON text `text` (`size` bytes followed by the decoder's padding)
 // from the structural index that the decoder's first stage left in `parser`. The checks and
-// the tape are those of the decoder's own second stage, with one difference: a whole number
-// of 19 digits or more that no 64-bit integer holds is read as a double instead of failing.
+// the tape are those of the decoder's own second stage, with two differences: a whole number
+// of 19 digits or more that no 64-bit integer holds is read as a double instead of failing, and
+// an escaped half of a surrogate pair without its other half is read as U+FFFD.
 //
 // When `give_back_text` is set, the pages of the text and of the index that lie wholly behind
 // the reading position are given back to the system as the walk goes on, so that a large text

@@ -1,5 +1,6 @@
 // Any bytes: the tape builder finds the same faults as the decoder's own second stage and builds
-// the same tape, except that it reads on past long whole numbers the decoder refuses.
+// the same tape, except that it reads on past long whole numbers and unpaired surrogate escapes
+// that the decoder refuses.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   json::Tape tape;
   if (!got) got = json::BuildTape(*parser.implementation, bytes, size, false, tape);
 
-  // The decoder stops at a long whole number that the builder reads on.
+  // The decoder stops at a long whole number, and at an unpaired surrogate escape, that the
+  // builder reads on.
   if (want == simdjson::NUMBER_ERROR && got != simdjson::NUMBER_ERROR) return 0;
+  if (want == simdjson::STRING_ERROR && got != simdjson::STRING_ERROR) return 0;
   Check(got == want, "the builder and the decoder disagree on the fault");
   if (got) return 0;
   const size_t words = static_cast<uint32_t>(reference.doc.tape[0]);

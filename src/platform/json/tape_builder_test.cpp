@@ -106,9 +106,6 @@ TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
       R"(["a\"b\\c\/d\b\f\n\r\t"])",
       R"(["\u00e9\u4e2d\ud83d\ude00"])",
       "[\"\xc3\xa9\xe4\xb8\xad\"]",
-      R"(["\ud800"])",
-      R"(["\udc00"])",
-      R"(["\ud800\u0041"])",
       R"(["\x"])",
       R"(["\u12"])",
       "[\"a\tb\"]",
@@ -188,6 +185,21 @@ TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
       "\"\xc3\"",
   };
   for (const char* text : texts) ExpectSame(text, text);
+}
+
+TEST(TapeBuilder, UnpairedSurrogateEscapesAreReadAsReplacementCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(["\ud800"])", R"(["\ufffd"])"},
+      {R"(["\udc00"])", R"(["\ufffd"])"},
+      {R"(["\uDBFF\uDBFF\uDFFF"])", R"(["\ufffd\udbff\udfff"])"},
+      {R"(["\ud800\u0041"])", R"(["\ufffdA"])"},
+      {R"(["\ud83d", "\ud83d\ude00"])", R"(["\ufffd", "\ud83d\ude00"])"},
+      {R"({"\udfffkey\ud800":"a\ud800\n"})", R"({"\ufffdkey\ufffd":"a\ufffd\n"})"},
+      // Whatever else is wrong with the text stays wrong.
+      {R"(["\ud800\u00"])", R"(["\u00"])"},
+      {R"(["\ud800\x"])", R"(["\x"])"},
+  };
+  for (const auto& [text, reference] : cases) ExpectSame(text, reference);
 }
 
 TEST(TapeBuilder, NestingStopsWhereTheDecodersDoes) {
