@@ -61,6 +61,8 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- stall --             a listener on a free port of 127.0.0.1 that accepts connections and
                           never answers; ORVEX_URL={{STALLURL}} comes preset
   -- timeout --           seconds the program may run (default 180)
+  -- memory --            MiB of address space the program may take (its RLIMIT_AS); not set
+                          under the sanitizers (ASAN_OPTIONS set), whose shadow memory needs more
 
 Escapes. A content line that starts with "-- " is written with a backslash in front ("\\-- x");
 more generally one backslash is removed from the front of any line made of backslashes followed
@@ -103,6 +105,7 @@ import json
 import os
 import pty
 import re
+import resource
 import shutil
 import signal
 import socket
@@ -124,7 +127,7 @@ CASE_TIMEOUT = 180
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
                     rb"requests|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
-                    rb"stdout-to|proxy|proxy-requests|proxy-headers|"
+                    rb"stdout-to|proxy|proxy-requests|proxy-headers|memory|"
                     rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
@@ -550,20 +553,31 @@ def run_redirected(argv, env, cwd, stdout_to, timeout):
     return b"", p.stderr, p.returncode
 
 
-def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT):
+def address_space_limit(mib):
+    """What the child runs before the program: the limit on its address space, if any."""
+    if mib is None or os.environ.get("ASAN_OPTIONS"):
+        return None
+    size = mib << 20
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+
+def run_program(argv, env, cwd, tty, timeout=CASE_TIMEOUT, memory=None):
     """Returns (stdout bytes, stderr bytes, status or None on timeout); `tty` is the set of
-    streams ("stdout", "stderr") that are terminals."""
+    streams ("stdout", "stderr") that are terminals; `memory` the MiB of address space the
+    program may take."""
+    limit = address_space_limit(memory)
     if not tty:
         try:
             p = subprocess.run(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                               capture_output=True, timeout=timeout)
+                               capture_output=True, timeout=timeout, preexec_fn=limit)
         except subprocess.TimeoutExpired as e:
             return e.stdout or b"", e.stderr or b"", None
         return p.stdout, p.stderr, p.returncode
     terminals = {name: open_terminal() for name in ("stdout", "stderr") if name in tty}
     streams = {name: terminals[name][1] if name in terminals else subprocess.PIPE
                for name in ("stdout", "stderr")}
-    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, **streams)
+    p = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL, preexec_fn=limit,
+                         **streams)
     for _, slave in terminals.values():
         os.close(slave)
     out, err = [], []
@@ -806,12 +820,14 @@ def run_row(sections, binary, build_info, outcome):
             tty = set(lines_of(sections["tty"])) or {"stdout"}
             if not tty <= {"stdout", "stderr"}:
                 raise CaseError("bad tty section: %r" % sections["tty"])
+        memory = int(sections["memory"].strip()) if "memory" in sections else None
         if "stdout-to" in sections:
             stdout_to = sections["stdout-to"].decode("utf-8").strip()
             stdout, stderr, status = run_redirected([binary] + args, env, work, stdout_to,
                                                     timeout)
         else:
-            stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout)
+            stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout,
+                                                 memory)
 
         for s in stubs.values():
             s.stop()

@@ -31,6 +31,9 @@ ROUTE fields:
                   1 MB for 1 GiB); Content-Encoding gzip
   "endless"       true: a chunked body of "0" bytes that never ends; the stub writes until the
                   client goes away
+  "gzip_of"       pieces as for "raw": the body is gzip of those bytes, a piece [text, N] made of
+                  members of about 1 MiB each, the same few bytes repeated (a compression bomb of
+                  any text); Content-Encoding gzip
   "raw"           a broken answer: these bytes instead of an HTTP answer, then the connection
                   closes; a list of pieces, each a text or [text, N] for the text N times
                   (texts as UTF-8; "\r\n" escapes for line ends)
@@ -139,6 +142,31 @@ def raw_bytes(pieces):
     return b"".join(out)
 
 
+_gzip_of_pieces = {}
+
+
+def gzip_of_pieces(pieces):
+    """gzip of the bytes of "raw"-style pieces, one member per piece (a repeated piece as many
+    members of about 1 MiB, each made once)."""
+    key = json.dumps(pieces)
+    with _gzip_of_zeros_lock:
+        if key not in _gzip_of_pieces:
+            out = []
+            for piece in pieces:
+                if not isinstance(piece, list):
+                    out.append(gzip.compress(piece.encode("utf-8"), 9, mtime=0))
+                    continue
+                unit, count = piece[0].encode("utf-8"), int(piece[1])
+                per_member = max(1, len(ZEROS_CHUNK) // max(1, len(unit)))
+                whole, rest = divmod(count, per_member)
+                if whole:
+                    out.append(gzip.compress(unit * per_member, 9, mtime=0) * whole)
+                if rest:
+                    out.append(gzip.compress(unit * rest, 9, mtime=0))
+            _gzip_of_pieces[key] = b"".join(out)
+        return _gzip_of_pieces[key]
+
+
 def cookie_present(cookie_header, wanted):
     for part in (cookie_header or "").split(";"):
         if part.strip() == wanted:
@@ -201,6 +229,10 @@ class RouteTable:
         if route.get("endless"):
             return Answer(route.get("status", 200), route.get("reason"), headers, endless=True,
                           delay_ms=route.get("delay_ms", 0))
+        if "gzip_of" in route:
+            headers.append(["Content-Encoding", "gzip"])
+            return Answer(route.get("status", 200), route.get("reason"), headers,
+                          gzip_of_pieces(route["gzip_of"]), delay_ms=route.get("delay_ms", 0))
         if "gzip_of_zeros" in route:
             headers.append(["Content-Encoding", "gzip"])
             return Answer(route.get("status", 200), route.get("reason"), headers,

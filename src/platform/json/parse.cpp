@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,10 +97,64 @@ std::shared_ptr<const Document> Keep(Tape tape, size_t textSize) {
   return std::make_shared<const Document>(std::move(words), std::move(texts));
 }
 
+// How many bytes of the text are ',', ':', '[' or '{', texts included: eight bytes at a time.
+size_t CountMarks(const char* text, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  // The high bit of each byte of `x` that is zero, and no other bit.
+  auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  size_t count = 0, i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, 8);
+    // '[' and '{' differ in one bit only: setting it leaves '{' for both.
+    const uint64_t marks = zeros(w ^ (kOnes * ',')) | zeros(w ^ (kOnes * ':')) |
+                           zeros((w | (kOnes * 0x20)) ^ (kOnes * '{'));
+    count += static_cast<size_t>(std::popcount(marks));
+  }
+  for (; i < size; ++i) {
+    const char c = text[i];
+    count += c == ',' || c == ':' || c == '[' || c == '{';
+  }
+  return count;
+}
+
+// The same outside texts: byte by byte.
+size_t CountMarksOutsideTexts(const char* text, size_t size) {
+  size_t count = 0;
+  bool inText = false;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else {
+      count += c == ',' || c == ':' || c == '[' || c == '{';
+    }
+  }
+  return count;
+}
+
+// Every value but the first, and every key, follows one of ',', ':', '[' and '{' outside the
+// texts, so their count bounds the number of values, and with it the memory that the index
+// and the tape take (a few dozen bytes per value, far more than the text for a list of small
+// numbers). It is counted before any of that memory is taken; the byte-by-byte count that
+// leaves the texts out is needed only for a text that holds many of these signs.
+bool TooManyValues(const char* text, size_t size) {
+  if (CountMarks(text, size) < kMaxValues) return false;
+  return CountMarksOutsideTexts(text, size) >= kMaxValues;
+}
+
 // Parses a text followed by the decoder's padding. With `consume`, the text's memory may be
 // given back while the document is built.
 Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
   if (size > simdjson::SIMDJSON_MAXSIZE_BYTES) return Fail(simdjson::CAPACITY);
+  if (TooManyValues(text, size)) return Error(TooManyValuesCause());
   simdjson::dom::parser parser;
   if (auto e = parser.allocate(std::max<size_t>(size, 64))) return Fail(e);
   simdjson::internal::dom_parser_implementation& stages = *parser.implementation;
@@ -132,6 +187,10 @@ class PaddedCopy {
 };
 
 }  // namespace
+
+std::string TooManyValuesCause() {
+  return "the answer holds too many values to read (more than " + std::to_string(kMaxValues) + ")";
+}
 
 Result<Value> Parse(std::string& text) {
   if (!simdjson::validate_utf8(text.data(), text.size())) return Parse(std::string_view(text));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,16 @@ namespace orvex::platform::json {
 //   other half, becomes U+FFFD instead of failing the text.
 // - Anything but exactly one JSON value (surrounded by optional white space) fails with
 //   "invalid JSON: <what is wrong>".
+// - A text of more than kMaxValues values (keys of objects counted as values) fails with
+//   TooManyValuesCause() before the memory for them is taken.
 Result<Value> Parse(std::string_view text);
+
+// The most values that a text may hold: reading one takes a few dozen bytes of memory per value
+// and drawing its tables more, however small the values are in the text.
+inline constexpr size_t kMaxValues = size_t{1} << 23;
+
+// "the answer holds too many values to read (more than 8388608)"
+std::string TooManyValuesCause();
 
 // The same for a text held in a string that may be changed meanwhile: the string's spare room
 // is used instead of a copy (it grows when it has too little), and the text is left as it was.

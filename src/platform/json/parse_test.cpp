@@ -165,6 +165,33 @@ TEST(Parse, NamesWhatIsWrong) {
       "place)");
 }
 
+// A list of `values` zeros ("[0,0,...,0]") with `pad` spaces after it.
+std::string Zeros(size_t values, size_t pad = 0) {
+  std::string text = "[";
+  for (size_t i = 0; i < values; ++i) text += i == 0 ? "0" : ",0";
+  return text + "]" + std::string(pad, ' ');
+}
+
+TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
+  // The list and its items: kMaxValues values in all pass, one more fails.
+  std::string most = Zeros(kMaxValues - 1);
+  Result<Value> read = Parse(most);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  EXPECT_EQ(read->as_list().size(), kMaxValues - 1);
+  for (std::string text :
+       {Zeros(kMaxValues), Zeros(kMaxValues, 5), "{\"a\":" + Zeros(kMaxValues)}) {
+    Result<Value> refused = ParseConsuming(std::move(text));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), TooManyValuesCause());
+  }
+  EXPECT_EQ(TooManyValuesCause(), "the answer holds too many values to read (more than 8388608)");
+  // Commas, colons and brackets inside texts are no values.
+  std::string text = "[\"" + std::string(kMaxValues, ',') + "\\\"[{:\", 1]";
+  read = Parse(text);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  EXPECT_EQ(read->as_list().size(), 2u);
+}
+
 TEST(Parse, KeepsTheSignOfZero) {
   // An integer zero is positive even when written "-0"; a fraction keeps its sign.
   auto got = Parse("[-0, -0.0, {\"z\": -0.0}]");
