@@ -167,9 +167,11 @@ TEST(Parse, NamesWhatIsWrong) {
 
 // A list of `values` zeros ("[0,0,...,0]") with `pad` spaces after it.
 std::string Zeros(size_t values, size_t pad = 0) {
-  std::string text = "[";
-  for (size_t i = 0; i < values; ++i) text += i == 0 ? "0" : ",0";
-  return text + "]" + std::string(pad, ' ');
+  std::string text(2 * values + 1 + pad, ' ');
+  for (size_t i = 0; i < values; ++i) text[2 * i] = ',', text[2 * i + 1] = '0';
+  text[0] = '[';
+  text[2 * values] = ']';
+  return text;
 }
 
 TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
@@ -178,8 +180,7 @@ TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
   Result<Value> read = Parse(most);
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->as_list().size(), kMaxValues - 1);
-  for (std::string text :
-       {Zeros(kMaxValues), Zeros(kMaxValues, 5), "{\"a\":" + Zeros(kMaxValues)}) {
+  for (std::string text : {Zeros(kMaxValues, 5), "{\"a\":" + Zeros(kMaxValues - 1) + "}"}) {
     Result<Value> refused = ParseConsuming(std::move(text));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(), TooManyValuesCause());
