@@ -1,5 +1,7 @@
 #include "platform/output/progress.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/term/term.h"
@@ -12,6 +14,21 @@ using std::chrono::steady_clock;
 // Redraws at most this often; the first draw waits as long, so a short list shows nothing.
 constexpr auto kRedraw = std::chrono::milliseconds(200);
 constexpr char kEraseLine[] = "\r\x1b[K";
+
+// Whether a progress line stands on the terminal, for the signal handler below.
+volatile std::sig_atomic_t lineOnScreen = 0;
+
+// Ctrl-C or a termination request while a progress line stands: the line is erased before the
+// process ends as the signal asks (a write of a few bytes is safe in a handler).
+extern "C" void EraseLineAndStop(int signal) {
+  if (lineOnScreen != 0) {
+    const int saved = errno;
+    output::WriteAllRaw(2, kEraseLine);
+    errno = saved;
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 std::string Duration(double seconds) {
   long long s = static_cast<long long>(seconds + 0.5);
@@ -54,12 +71,16 @@ ProgressLine::ProgressLine(size_t total, bool shown, Draw draw, Clock clock, boo
   if (!shown_) return;
   start_ = lastDraw_ = clock_();
   output::SetTransientLine(this);
+  std::signal(SIGINT, EraseLineAndStop);
+  std::signal(SIGTERM, EraseLineAndStop);
 }
 
 ProgressLine::~ProgressLine() {
   if (!shown_) return;
   output::SetTransientLine(nullptr);
   BeforeWrite(2);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 void ProgressLine::Step() {
@@ -73,11 +94,13 @@ void ProgressLine::Step() {
   // One write: the line replaces the one before in place.
   draw_(kEraseLine + ProgressText(done_, total_, now - start_));
   onScreen_ = true;
+  lineOnScreen = 1;
   drawn_ = true;
 }
 
 void ProgressLine::BeforeWrite(int fd) {
   if (!onScreen_ || (fd == 1 && !stdoutOnTerminal_)) return;
+  lineOnScreen = 0;
   draw_(kEraseLine);
   onScreen_ = false;
 }

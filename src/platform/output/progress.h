@@ -16,7 +16,8 @@ std::string ProgressText(size_t done, size_t total, std::chrono::steady_clock::d
 
 // One line on a terminal telling how far a long list has got, redrawn in place at most a few
 // times a second. It is erased before anything else is written to standard output or standard
-// error (and drawn again at the next step), and when the object goes. Only one exists at a time.
+// error (and drawn again at the next step), and when the object goes; Ctrl-C (SIGINT) and
+// SIGTERM erase it before the process ends. Only one exists at a time.
 class ProgressLine : public output::TransientLine {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;

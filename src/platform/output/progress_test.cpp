@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace orvex::platform::output {
 namespace {
 
@@ -51,6 +53,24 @@ TEST(ProgressLineTest, DrawsInPlaceAndLeavesNoTrace) {
   }
   EXPECT_EQ(s.bytes, "\r\x1b[K");  // erased at the end
 }
+
+#ifndef _WIN32
+TEST(ProgressLineDeathTest, AnInterruptErasesTheLineBeforeTheProcessEnds) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          Screen s;
+          ProgressLine line(
+              4, true, [](std::string_view bytes) { WriteAllRaw(2, bytes); }, s.clock(), false);
+          s.now += milliseconds(250);
+          line.Step();
+          std::raise(signal);
+        },
+        testing::KilledBySignal(signal),
+        "^\r\x1b\\[K1 of 4 lines, 4.0 lines/s, 1s left\r\x1b\\[K$");
+  }
+}
+#endif
 
 TEST(ProgressLineTest, StandardOutputElsewhereKeepsTheLine) {
   Screen s;
