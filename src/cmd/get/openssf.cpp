@@ -26,10 +26,24 @@ constexpr RepoListQuery kScorecards = {
     .readFailure = "failed to read packages file",
 };
 
+Status validateOssfScorecardArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckRepoListArgs(cmd, args, kScorecards);
+}
+
+Status processOpenssfScoreSingleRepo(const Context& ctx, const std::string& repoId) {
+  return ProcessSingleRepo(ctx, kScorecards, repoId);
+}
+
+Status processOpenssfScoreBulkRepos(const Context& ctx, const std::string& path) {
+  return ProcessBulkRepos(ctx, kScorecards, path);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::cli::Command> NewOssfScorecardCmd(const Context& ctx) {
-  return NewRepoListCmd(ctx, kScorecards);
+  return NewRepoListCmd(
+      ctx, kScorecards,
+      {validateOssfScorecardArgs, processOpenssfScoreSingleRepo, processOpenssfScoreBulkRepos});
 }
 
 }  // namespace orvex::cmd::get

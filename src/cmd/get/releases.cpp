@@ -23,10 +23,23 @@ constexpr RepoListQuery kReleases = {
     .readFailure = "failed to read repositories file",
 };
 
+Status validateReleasesArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckRepoListArgs(cmd, args, kReleases);
+}
+
+Status processReleasesSingleRepo(const Context& ctx, const std::string& repoId) {
+  return ProcessSingleRepo(ctx, kReleases, repoId);
+}
+
+Status processReleasesBulkRepos(const Context& ctx, const std::string& path) {
+  return ProcessBulkRepos(ctx, kReleases, path);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::cli::Command> NewReleasesCmd(const Context& ctx) {
-  return NewRepoListCmd(ctx, kReleases);
+  return NewRepoListCmd(
+      ctx, kReleases, {validateReleasesArgs, processReleasesSingleRepo, processReleasesBulkRepos});
 }
 
 }  // namespace orvex::cmd::get

@@ -30,8 +30,25 @@ struct RepoListQuery {
   std::string_view readFailure;
 };
 
+// The argument check of a repository-list query: exactly one argument, not examined (any text
+// passes as a repository id).
+Status CheckRepoListArgs(const platform::cli::Command& cmd, const Args& args,
+                         const RepoListQuery& query);
+// The single form: one request for `repoId`, its answer printed.
+Status ProcessSingleRepo(const Context& ctx, const RepoListQuery& query, const std::string& repoId);
+// The list form: the file's lines asked one after the other, stopping at the first failure.
+Status ProcessBulkRepos(const Context& ctx, const RepoListQuery& query, const std::string& path);
+
+// The named check and forms of one repository-list command.
+struct RepoListForms {
+  Status (*check)(const platform::cli::Command&, const Args&);
+  Status (*single)(const Context&, const std::string&);
+  Status (*bulk)(const Context&, const std::string&);
+};
+
 // The command of a repository-list query. The description must live as long as the command.
 std::unique_ptr<platform::cli::Command> NewRepoListCmd(const Context& ctx,
-                                                       const RepoListQuery& query);
+                                                       const RepoListQuery& query,
+                                                       RepoListForms forms);
 
 }  // namespace orvex::cmd::get

@@ -23,10 +23,23 @@ constexpr RepoListQuery kTags = {
     .readFailure = "failed to read repositories file",
 };
 
+Status validateTagsArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckRepoListArgs(cmd, args, kTags);
+}
+
+Status processTagsSingleRepo(const Context& ctx, const std::string& repoId) {
+  return ProcessSingleRepo(ctx, kTags, repoId);
+}
+
+Status processTagsBulkRepos(const Context& ctx, const std::string& path) {
+  return ProcessBulkRepos(ctx, kTags, path);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::cli::Command> NewTagsCmd(const Context& ctx) {
-  return NewRepoListCmd(ctx, kTags);
+  return NewRepoListCmd(ctx, kTags,
+                        {validateTagsArgs, processTagsSingleRepo, processTagsBulkRepos});
 }
 
 }  // namespace orvex::cmd::get

@@ -24,10 +24,23 @@ constexpr RepoListQuery kUsers = {
     .readFailure = "failed to read repositories file",
 };
 
+Status validateRepositoryArgs(const platform::cli::Command& cmd, const Args& args) {
+  return CheckRepoListArgs(cmd, args, kUsers);
+}
+
+Status processUsersSingleRepo(const Context& ctx, const std::string& repoId) {
+  return ProcessSingleRepo(ctx, kUsers, repoId);
+}
+
+Status processUsersBulkRepos(const Context& ctx, const std::string& path) {
+  return ProcessBulkRepos(ctx, kUsers, path);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::cli::Command> NewRepositoryCmd(const Context& ctx) {
-  return NewRepoListCmd(ctx, kUsers);
+  return NewRepoListCmd(ctx, kUsers,
+                        {validateRepositoryArgs, processUsersSingleRepo, processUsersBulkRepos});
 }
 
 }  // namespace orvex::cmd::get
