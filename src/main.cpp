@@ -1,12 +1,22 @@
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "cmd/program.h"
 #include "pkg/build/build.h"
 #include "platform/output/answer_writer.h"
+#include "platform/cli/arguments.h"
+#include "platform/output/binary_streams.h"
 
 int main(int argc, char** argv) {
+  orvex::platform::output::UseBinaryStandardStreams();
   try {
+    std::vector<std::string> args = orvex::platform::cli::Utf8Arguments(argc, argv);
+    std::vector<char*> utf8;
+    for (std::string& arg : args) utf8.push_back(arg.data());
+    utf8.push_back(nullptr);
+    argv = utf8.data();
     orvex::pkg::build::Init(argc > 0 ? argv[0] : "orvex");
     // The run record lives until the process ends; the pre-run hook fills it.
     static orvex::pkg::config::Context run;

@@ -2,10 +2,14 @@
 """End-to-end tests: the real program against the local stub service.
 
     python3 tests/e2e/run.py --binary build/orvex [-k SUBSTRING ...] [--diff] [-j N]
+    python3 tests/e2e/run.py --wine --binary build-windows/orvex.exe [...]
 
 Runs every case file tests/e2e/cases/**/*.case, each in a fresh temporary directory that is the
 current directory and HOME, prints one line per failing case and the closing line
-"N passed, N failed", and exits non-zero when any case fails. --diff (or ORVEX_E2E_DIFF=1) adds
+"N passed, N failed" (", N skipped" when cases were left out), and exits non-zero when any case
+fails. With --wine the Windows program runs under wine against the same stubs and cases; one
+wine server is kept running for the whole run (wineserver -p), in the wine prefix named by
+WINEPREFIX or else in one made beside the program. --diff (or ORVEX_E2E_DIFF=1) adds
 unified diffs of standard output and standard error. The stub's own self-test
 (tools/stub/stub_test.py) runs as one more case.
 
@@ -62,7 +66,13 @@ byte for byte (so no blank lines between sections: a blank line is content).
                           never answers; ORVEX_URL={{STALLURL}} comes preset
   -- timeout --           seconds the program may run (default 180)
   -- memory --            MiB of address space the program may take (its RLIMIT_AS); not set
-                          under the sanitizers (ASAN_OPTIONS set), whose shadow memory needs more
+                          under the sanitizers (ASAN_OPTIONS set), whose shadow memory needs more,
+                          nor under wine, which reserves more on its own
+  -- windows --           how the case runs under wine (--wine): "skip: REASON" leaves it out
+                          (the closing line counts it as skipped), "parent: explorer.exe" starts
+                          the program from a parent process of that name
+  -- stdout-windows --, -- stderr-windows --, -- status-windows --
+                          under wine, what is expected instead of stdout, stderr and status
 
 Escapes. A content line that starts with "-- " is written with a backslash in front ("\\-- x");
 more generally one backslash is removed from the front of any line made of backslashes followed
@@ -128,6 +138,7 @@ CASE_TIMEOUT = 180
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
                     rb"requests|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
                     rb"stdout-to|proxy|proxy-requests|proxy-headers|memory|"
+                    rb"windows|stdout-windows|stderr-windows|status-windows|"
                     rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
@@ -612,6 +623,7 @@ class Outcome:
         self.name = name
         self.problems = []  # one short text each
         self.diffs = []  # readable diff blocks
+        self.skipped = None  # why the case did not run
 
     @property
     def passed(self):
@@ -723,6 +735,23 @@ def run_case(path, binary, cases_dir, build_info):
     except (CaseError, OSError) as e:
         outcome.problems.append(str(e))
         return outcome
+    if WINE.active:
+        try:
+            for line in lines_of(sections.get("windows", b"")):
+                key, _, value = line.partition(":")
+                if key == "skip":
+                    outcome.skipped = value.strip()
+                    return outcome
+                if key == "parent":
+                    sections["parent"] = value.strip().encode("utf-8")
+                else:
+                    raise CaseError("bad windows line %r" % line)
+        except CaseError as e:
+            outcome.problems.append(str(e))
+            return outcome
+        for label in ("stdout", "stderr", "status"):
+            if label + "-windows" in sections:
+                sections[label] = sections[label + "-windows"]
     rows = sections["args"]
     for i, args in enumerate(rows):
         row = Outcome(name)
@@ -821,13 +850,16 @@ def run_row(sections, binary, build_info, outcome):
             if not tty <= {"stdout", "stderr"}:
                 raise CaseError("bad tty section: %r" % sections["tty"])
         memory = int(sections["memory"].strip()) if "memory" in sections else None
+        argv = [binary] + args
+        if WINE.active:
+            env.update(WINE.env())
+            argv = WINE.command(binary, sections.get("parent", b"").decode("utf-8") or None) + args
+            memory = None
         if "stdout-to" in sections:
             stdout_to = sections["stdout-to"].decode("utf-8").strip()
-            stdout, stderr, status = run_redirected([binary] + args, env, work, stdout_to,
-                                                    timeout)
+            stdout, stderr, status = run_redirected(argv, env, work, stdout_to, timeout)
         else:
-            stdout, stderr, status = run_program([binary] + args, env, work, tty, timeout,
-                                                 memory)
+            stdout, stderr, status = run_program(argv, env, work, tty, timeout, memory)
 
         for s in stubs.values():
             s.stop()
@@ -874,6 +906,56 @@ def run_row(sections, binary, build_info, outcome):
         if proxy:
             proxy.stop()
         shutil.rmtree(case_dir, ignore_errors=True)
+
+
+class Wine:
+    """The Windows program under wine: one wine prefix and one persistent wine server for the
+    whole run, so that each start of the program takes a fraction of a second."""
+
+    def __init__(self):
+        self.active = False
+        self.prefix = None
+        self.server = None
+
+    def env(self):
+        return {"WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
+                "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+    def command(self, binary, parent=None):
+        if parent is None:
+            return ["wine", binary]
+        launcher = os.path.join(os.path.dirname(binary), "desktop", parent)
+        return ["wine", launcher, "Z:" + binary.replace("/", "\\")]
+
+    def start(self, binary):
+        if shutil.which("wine") is None or shutil.which("wineserver") is None:
+            return "wine is not installed (scripts/setup windows)"
+        self.prefix = os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(binary), "wine")
+        env = dict(os.environ, **self.env())
+        self.server = subprocess.Popen(["wineserver", "-p", "-f"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The first start in a new prefix sets it up, which takes a while.
+        p = subprocess.run(["wine", "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=300)
+        if p.returncode != 0:
+            self.stop()
+            return "wine does not start: %s" % p.stderr.decode("utf-8", "replace")[-500:]
+        self.active = True
+        return None
+
+    def stop(self):
+        if self.server is None:
+            return
+        env = dict(os.environ, **self.env())
+        try:
+            subprocess.run(["wineserver", "-k"], env=env, timeout=30, capture_output=True)
+        except subprocess.TimeoutExpired:
+            pass
+        stop_process(self.server)
+        self.server = None
+
+
+WINE = Wine()
 
 
 def run_stub_self_test():
@@ -937,12 +1019,19 @@ def main(argv):
     for option, setting, _ in BUILD_SETTINGS:
         parser.add_argument("--" + option.replace("_", "-"), dest=option,
                             help="the %s the program was configured with" % setting)
+    parser.add_argument("--wine", action="store_true",
+                        help="the program is a Windows one (orvex.exe): run it under wine")
     args = parser.parse_args(argv)
     binary = os.path.abspath(args.binary)
     info, problem = build_info(args, binary)
     if problem:
         print(problem)
         return 2
+    if args.wine:
+        problem = WINE.start(binary)
+        if problem:
+            print("e2e: %s" % problem)
+            return 1
     show_diffs = args.diff or os.environ.get("ORVEX_E2E_DIFF") == "1"
 
     cases = sorted(os.path.join(d, f) for d, _, files in os.walk(args.cases)
@@ -962,14 +1051,21 @@ def main(argv):
             outcomes = list(pool.map(lambda job: job[0](*job[1]), jobs))
     finally:
         PKI.cleanup()
+        WINE.stop()
 
     failed = [o for o in outcomes if not o.passed]
+    skipped = [o for o in outcomes if o.passed and o.skipped is not None]
+    for o in skipped:
+        print("SKIP %s: %s" % (o.name, o.skipped))
     for o in failed:
         print("FAIL %s: %s" % (o.name, "; ".join(o.problems)))
         if show_diffs:
             for block in o.diffs:
                 print(block)
-    print("%d passed, %d failed" % (len(outcomes) - len(failed), len(failed)))
+    closing = "%d passed, %d failed" % (len(outcomes) - len(failed) - len(skipped), len(failed))
+    if skipped:
+        closing += ", %d skipped" % len(skipped)
+    print(closing)
     return 1 if failed else 0
 
 

@@ -5,7 +5,7 @@
 
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
-#include "platform/http/curl_transport.h"
+#include "platform/http/system_transport.h"
 #include "platform/output/writer.h"
 
 namespace orvex::pkg::api {
@@ -79,8 +79,7 @@ Result<std::shared_ptr<Client>> New(std::string_view serviceUrl, std::string tok
   } else {
     auto roots = http::TrustedRoots::FromEnvironment();
     if (!roots.ok()) return roots.error();
-    transport = std::make_unique<http::CurlTransport>(
-        http::CurlTransport::Options{http::ProxyEnvironment::FromEnvironment(), *roots});
+    transport = http::NewSystemTransport(http::ProxyEnvironment::FromEnvironment(), *roots);
   }
   return std::make_shared<Client>(
       Client::Settings{std::move(base), UserAgent(), std::move(token), debug},

@@ -1,6 +1,5 @@
 #include "pkg/file/file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 
 #include "pkg/file/path.h"
 #include "platform/format/quote.h"
+#include "platform/fs/open.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::file {
@@ -76,10 +76,7 @@ LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) 
   const std::string cleaned = CleanPath(path);
   LinesResult result;
 
-  int fd;
-  do {
-    fd = ::open(cleaned.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = platform::fs::OpenToRead(cleaned);
   if (fd < 0) {
     result.error = SystemError("open", cleaned, errno);
     return result;
@@ -88,7 +85,7 @@ LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) 
   LineSplitter splitter(cleaned, result.lines);
   std::string buffer(kReadChunk, '\0');
   for (;;) {
-    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    auto n = ::read(fd, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       result.error = SystemError("read", cleaned, errno);

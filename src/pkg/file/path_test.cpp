@@ -33,7 +33,37 @@ TEST(CleanPath, FollowsLexicalRules) {
       {"...", "..."},
       {"..a/b", "..a/b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(CleanPath(c.in), c.want) << "path \"" << c.in << "\"";
+  for (const auto& c : cases) {
+    EXPECT_EQ(CleanPosixPath(c.in), c.want) << "path \"" << c.in << "\"";
+  }
+}
+
+TEST(CleanPath, FollowsWindowsRules) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"", "."},
+      {"list.txt", "list.txt"},
+      {"a/b\\c", "a\\b\\c"},
+      {"a\\\\b//c\\", "a\\b\\c"},
+      {".\\a\\.\\b\\..\\c", "a\\c"},
+      {"a\\..\\..", ".."},
+      {"\\", "\\"},
+      {"\\..\\a", "\\a"},
+      {"C:", "C:."},
+      {"c:list.txt", "c:list.txt"},
+      {"C:a\\..\\..\\b", "C:..\\b"},
+      {"C:\\", "C:\\"},
+      {"C:/a/./b/", "C:\\a\\b"},
+      {"C:\\a\\..\\..", "C:\\"},
+      {"\\\\host\\share", "\\\\host\\share"},
+      {"//host/share/a/../b", "\\\\host\\share\\b"},
+      {"\\\\host\\share\\..\\..", "\\\\host\\share\\"},
+      {"a b\\ c ", "a b\\ c "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CleanWindowsPath(c.in), c.want) << "path \"" << c.in << "\"";
+  }
 }
 
 }  // namespace

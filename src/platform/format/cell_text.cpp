@@ -1,7 +1,5 @@
 #include "platform/format/cell_text.h"
 
-#include <time.h>
-
 #include "platform/format/value_text.h"
 #include "platform/json/document.h"
 #include "platform/text/number_text.h"
@@ -20,14 +18,8 @@ std::string OffsetText(int32_t offset) {
 std::string ZoneName(const time::Time& t) {
   const int32_t offset = t.offset_seconds();
   if (offset == 0) return "UTC";
-  ::tzset();
-  time_t instant = static_cast<time_t>(t.unix_seconds());
-  struct tm local {};
-  if (::localtime_r(&instant, &local) != nullptr && local.tm_gmtoff == offset &&
-      local.tm_zone != nullptr) {
-    return local.tm_zone;
-  }
-  return OffsetText(offset);
+  std::string name = time::LocalZoneAbbreviation(t.unix_seconds(), offset);
+  return name.empty() ? OffsetText(offset) : name;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/json/parse.h"
 
-#include <simdjson.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "platform/json/document.h"
+#include "platform/json/stages.h"
 #include "platform/json/tape_builder.h"
 #include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
@@ -23,41 +22,47 @@ namespace {
 using memory::AdviseLargePages;
 
 // Our own short words for the decoder's failures.
-std::string Describe(simdjson::error_code code) {
-  switch (code) {
-    case simdjson::EMPTY:
+std::string Describe(Fault fault) {
+  switch (fault) {
+    case Fault::kEmpty:
       return "unexpected end of input";
-    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+    case Fault::kIncompleteContainer:
       return "unexpected end of input inside a list or an object";
-    case simdjson::UNCLOSED_STRING:
+    case Fault::kUnclosedString:
       return "unterminated string";
-    case simdjson::TAPE_ERROR:
+    case Fault::kTape:
       return "malformed structure (a comma, colon, bracket or key is missing or out of place)";
-    case simdjson::DEPTH_ERROR:
+    case Fault::kDepth:
       return "values nested too deeply";
-    case simdjson::STRING_ERROR:
+    case Fault::kString:
       return "invalid string (bad escape sequence or control character)";
-    case simdjson::T_ATOM_ERROR:
-    case simdjson::F_ATOM_ERROR:
-    case simdjson::N_ATOM_ERROR:
+    case Fault::kTrueAtom:
+    case Fault::kFalseAtom:
+    case Fault::kNullAtom:
       return "invalid literal (expected true, false or null)";
-    case simdjson::NUMBER_ERROR:
+    case Fault::kNumber:
       return "invalid number";
-    case simdjson::NUMBER_OUT_OF_RANGE:
+    case Fault::kNumberOutOfRange:
       return "number out of range";
-    case simdjson::TRAILING_CONTENT:
+    case Fault::kTrailingContent:
       return "unexpected content after the value";
-    case simdjson::UTF8_ERROR:
+    case Fault::kUtf8:
       return "invalid UTF-8";
-    case simdjson::INCORRECT_TYPE:
+    case Fault::kIncorrectType:
       return "unexpected value";
+    case Fault::kUnescapedChars:
+      return "Within strings, some characters must be escaped, we found unescaped characters";
+    case Fault::kCapacity:
+      return "This parser can't support a document that big";
+    case Fault::kOutOfMemory:
+      return "Error allocating memory, we're most likely out of memory";
     default:
-      return simdjson::error_message(code);
+      return "unexpected failure of the decoder";
   }
 }
 
-Error Fail(simdjson::error_code code) {
-  return Error("invalid JSON: " + Describe(code));
+Error Fail(Fault fault) {
+  return Error("invalid JSON: " + Describe(fault));
 }
 
 // The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
@@ -153,19 +158,14 @@ bool TooManyValues(const char* text, size_t size) {
 // Parses a text followed by the decoder's padding. With `consume`, the text's memory may be
 // given back while the document is built.
 Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
-  if (size > simdjson::SIMDJSON_MAXSIZE_BYTES) return Fail(simdjson::CAPACITY);
+  if (size > kMaxTextBytes) return Fail(Fault::kCapacity);
   if (TooManyValues(text, size)) return Error(TooManyValuesCause());
-  simdjson::dom::parser parser;
-  if (auto e = parser.allocate(std::max<size_t>(size, 64))) return Fail(e);
-  simdjson::internal::dom_parser_implementation& stages = *parser.implementation;
-  if (size >= (size_t{8} << 20)) {
-    AdviseLargePages(stages.structural_indexes.get(), size * sizeof(uint32_t));
-  }
+  std::unique_ptr<Stages> stages = SystemStages();
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-  auto code = stages.stage1(bytes, size, simdjson::stage1_mode::regular);
+  Fault fault = stages->Index(bytes, size);
   Tape tape;
-  if (code == simdjson::SUCCESS) code = BuildTape(stages, bytes, size, consume, tape);
-  if (code != simdjson::SUCCESS) return Fail(code);
+  if (fault == Fault::kNone) fault = BuildTape(*stages, bytes, size, consume, tape);
+  if (fault != Fault::kNone) return Fail(fault);
   return Value(Keep(std::move(tape), size), Document::kRoot);
 }
 
@@ -173,10 +173,10 @@ Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
 class PaddedCopy {
  public:
   explicit PaddedCopy(std::string_view text)
-      : size_(text.size()), data_(new char[text.size() + simdjson::SIMDJSON_PADDING]) {
-    AdviseLargePages(data_.get(), size_ + simdjson::SIMDJSON_PADDING);
+      : size_(text.size()), data_(new char[text.size() + kTextPadding]) {
+    AdviseLargePages(data_.get(), size_ + kTextPadding);
     std::memcpy(data_.get(), text.data(), size_);
-    std::memset(data_.get() + size_, 0, simdjson::SIMDJSON_PADDING);
+    std::memset(data_.get() + size_, 0, kTextPadding);
   }
   const char* data() const { return data_.get(); }
   size_t size() const { return size_; }
@@ -193,27 +193,27 @@ std::string TooManyValuesCause() {
 }
 
 Result<Value> Parse(std::string& text) {
-  if (!simdjson::validate_utf8(text.data(), text.size())) return Parse(std::string_view(text));
+  if (!ValidUtf8(text.data(), text.size())) return Parse(std::string_view(text));
   // The decoder reads a little beyond the text; the spare room of the string serves for that
   // when it has enough, and is cleared so that what it reads there is white space.
   const size_t size = text.size();
-  text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+  text.resize(size + kTextPadding, ' ');
   Result<Value> value = ParsePadded(text.data(), size, false);
   text.resize(size);
   return value;
 }
 
 Result<Value> ParseConsuming(std::string&& text) {
-  if (!simdjson::validate_utf8(text.data(), text.size())) return Parse(std::string_view(text));
+  if (!ValidUtf8(text.data(), text.size())) return Parse(std::string_view(text));
   const size_t size = text.size();
-  text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+  text.resize(size + kTextPadding, ' ');
   Result<Value> value = ParsePadded(text.data(), size, true);
   text = std::string();
   return value;
 }
 
 Result<Value> Parse(std::string_view text) {
-  if (simdjson::validate_utf8(text.data(), text.size())) {
+  if (ValidUtf8(text.data(), text.size())) {
     PaddedCopy copy(text);
     return ParsePadded(copy.data(), copy.size(), true);
   }

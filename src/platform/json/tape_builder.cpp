@@ -7,28 +7,15 @@
 
 #include "platform/memory/large_pages.h"
 
-// The builder leans on the decoder's internals: the parser implementation's structural index,
-// its string and number readers, the tape word layout that its document reads, and its depth
-// limit. Those are no stable interface, so the version is pinned. On an upgrade, re-read them in
-// the new release (dom_parser_implementation, the tape writer and tape_type of its second
-// stage), then run the tape builder's differential tests and its fuzz target before moving the
-// pin.
-static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3 && simdjson::SIMDJSON_VERSION_MINOR == 0 &&
-                  simdjson::SIMDJSON_VERSION_REVISION == 1,
-              "the tape builder is written against simdjson 3.0.1");
-
 namespace orvex::platform::json {
 namespace {
 
-namespace impl = simdjson::builtin;
-using simdjson::error_code;
+using error_code = Fault;
 
 constexpr size_t kLargeText = size_t{8} << 20;
 // How far the reading position moves between two looks at what can be given back.
 constexpr uint32_t kReleaseStep = uint32_t{1} << 16;
 constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
-// Containers nested this deep fail, as in the decoder's own second stage.
-constexpr size_t kMaxDepth = simdjson::DEFAULT_MAX_DEPTH;
 
 // Gives back a buffer's pages behind a position that only moves forward, in whole units.
 class FrontRelease {
@@ -46,21 +33,6 @@ class FrontRelease {
  private:
   uintptr_t from_ = 0;
   uintptr_t end_ = 0;
-};
-
-// Where the decoder's number reader writes a number: its kind word, then its bits. The reader
-// copies it for its slow path and then skips what the copy wrote.
-struct NumberWriter {
-  uint64_t* at;
-  void Put(char type, const void* bits) {
-    at[0] = uint64_t{static_cast<uint8_t>(type)} << 56;
-    std::memcpy(&at[1], bits, sizeof(uint64_t));
-    at += 2;
-  }
-  void append_s64(int64_t v) { Put('l', &v); }
-  void append_u64(uint64_t v) { Put('u', &v); }
-  void append_double(double v) { Put('d', &v); }
-  void skip_double() { at += 2; }
 };
 
 // Four hexadecimal digits, or false.
@@ -163,13 +135,12 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out) {
 
 class Builder {
  public:
-  Builder(simdjson::internal::dom_parser_implementation& parser, const uint8_t* text, size_t size,
-          Tape& out)
-      : parser_(parser),
+  Builder(const Stages& stages, const uint8_t* text, size_t size, Tape& out)
+      : stages_(stages),
         text_(text),
         size_(size),
-        index_(parser.structural_indexes.get()),
-        count_(parser.n_structural_indexes),
+        index_(stages.Places()),
+        count_(stages.Count()),
         tape_(out.words.get()),
         texts_(out.texts.get()) {}
 
@@ -202,9 +173,9 @@ class Builder {
     tape_[nextWord_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
   }
   error_code ReadNumber(const uint8_t* at) {
-    NumberWriter writer{tape_ + nextWord_};
-    error_code e = impl::numberparsing::parse_number(at, writer);
-    if (e == simdjson::SUCCESS) nextWord_ = static_cast<size_t>(writer.at - tape_);
+    uint64_t* words = tape_ + nextWord_;
+    error_code e = stages_.ReadNumber(at, &words);
+    if (e == Fault::kNone) nextWord_ = static_cast<size_t>(words - tape_);
     return e;
   }
 
@@ -217,10 +188,10 @@ class Builder {
 
   error_code Start(bool list) {
     // The root counts as a level of its own.
-    if (open_.size() + 1 >= kMaxDepth) return simdjson::DEPTH_ERROR;
+    if (open_.size() + 1 >= kMaxDepth) return Fault::kDepth;
     open_.push_back(Open{static_cast<uint32_t>(nextWord_), 0, list});
     ++nextWord_;  // the start word is written when the container ends
-    return simdjson::SUCCESS;
+    return Fault::kNone;
   }
   void End(char start, char end) {
     const Open& o = open_.back();
@@ -241,7 +212,7 @@ class Builder {
   enum class Next { Done, Object, List };
   error_code Value(const uint8_t* at, bool root, Next& next);
 
-  simdjson::internal::dom_parser_implementation& parser_;
+  const Stages& stages_;
   const uint8_t* text_;
   size_t size_;
   const uint32_t* index_;
@@ -260,14 +231,14 @@ class Builder {
 error_code Builder::String(const uint8_t* at) {
   Append('"', static_cast<uint64_t>(textAt_ - texts_));
   uint8_t* start = textAt_ + sizeof(uint32_t);
-  uint8_t* end = parser_.parse_string(at + 1, start);
+  uint8_t* end = stages_.ReadString(at + 1, start);
   if (end == nullptr) end = ReadTextLeniently(at + 1, start);
-  if (end == nullptr) return simdjson::STRING_ERROR;
+  if (end == nullptr) return Fault::kString;
   const uint32_t length = static_cast<uint32_t>(end - start);
   std::memcpy(textAt_, &length, sizeof length);
   *end = 0;
   textAt_ = end + 1;
-  return simdjson::SUCCESS;
+  return Fault::kNone;
 }
 
 // A whole number of 19 digits or more that no 64-bit integer holds is read as the same digits
@@ -277,9 +248,9 @@ error_code Builder::LongInteger(const uint8_t* at) {
   const uint8_t* digits = p;
   while (*p >= '0' && *p <= '9') ++p;
   const size_t count = static_cast<size_t>(p - digits);
-  if (count < 19 || *p == '.' || *p == 'e' || *p == 'E') return simdjson::NUMBER_ERROR;
+  if (count < 19 || *p == '.' || *p == 'e' || *p == 'E') return Fault::kNumber;
   const size_t length = static_cast<size_t>(p - at);
-  std::vector<uint8_t> widened(length + 3 + simdjson::SIMDJSON_PADDING, ' ');
+  std::vector<uint8_t> widened(length + 3 + kTextPadding, ' ');
   std::memcpy(widened.data(), at, length);
   std::memcpy(widened.data() + length, ".0", 2);
   widened[length + 2] = *p;  // what follows decides whether the number ends cleanly
@@ -288,36 +259,35 @@ error_code Builder::LongInteger(const uint8_t* at) {
 
 error_code Builder::Number(const uint8_t* at) {
   error_code e = ReadNumber(at);
-  return e == simdjson::NUMBER_ERROR ? LongInteger(at) : e;
+  return e == Fault::kNumber ? LongInteger(at) : e;
 }
 
 // A text, literal or number. A value alone at the root is checked against the end of the text:
 // a literal must end with it, and a number is read from a copy ended by white space, as
 // whatever pads the text must not count as part of it.
 error_code Builder::Primitive(const uint8_t* at, bool root) {
-  namespace atoms = impl::atomparsing;
   const size_t left = RemainingFrom(at);
   switch (*at) {
     case '"':
       return String(at);
     case 't':
-      if (!(root ? atoms::is_valid_true_atom(at, left) : atoms::is_valid_true_atom(at))) {
-        return simdjson::T_ATOM_ERROR;
+      if (!(root ? IsTrue(at, left) : IsTrue(at))) {
+        return Fault::kTrueAtom;
       }
       Append('t', 0);
-      return simdjson::SUCCESS;
+      return Fault::kNone;
     case 'f':
-      if (!(root ? atoms::is_valid_false_atom(at, left) : atoms::is_valid_false_atom(at))) {
-        return simdjson::F_ATOM_ERROR;
+      if (!(root ? IsFalse(at, left) : IsFalse(at))) {
+        return Fault::kFalseAtom;
       }
       Append('f', 0);
-      return simdjson::SUCCESS;
+      return Fault::kNone;
     case 'n':
-      if (!(root ? atoms::is_valid_null_atom(at, left) : atoms::is_valid_null_atom(at))) {
-        return simdjson::N_ATOM_ERROR;
+      if (!(root ? IsNull(at, left) : IsNull(at))) {
+        return Fault::kNullAtom;
       }
       Append('n', 0);
-      return simdjson::SUCCESS;
+      return Fault::kNone;
     case '-':
     case '0':
     case '1':
@@ -330,12 +300,12 @@ error_code Builder::Primitive(const uint8_t* at, bool root) {
     case '8':
     case '9': {
       if (!root) return Number(at);
-      std::vector<uint8_t> copy(left + simdjson::SIMDJSON_PADDING, ' ');
+      std::vector<uint8_t> copy(left + kTextPadding, ' ');
       std::memcpy(copy.data(), at, left);
       return Number(copy.data());
     }
     default:
-      return simdjson::TAPE_ERROR;
+      return Fault::kTape;
   }
 }
 
@@ -347,19 +317,19 @@ error_code Builder::Value(const uint8_t* at, bool root, Next& next) {
     case '{':
       if (*Peek() != '}') {
         next = Next::Object;
-        return simdjson::SUCCESS;
+        return Fault::kNone;
       }
       Advance();
       Empty('{', '}');
-      return simdjson::SUCCESS;
+      return Fault::kNone;
     case '[':
       if (*Peek() != ']') {
         next = Next::List;
-        return simdjson::SUCCESS;
+        return Fault::kNone;
       }
       Advance();
       Empty('[', ']');
-      return simdjson::SUCCESS;
+      return Fault::kNone;
     default:
       return Primitive(at, root);
   }
@@ -368,30 +338,30 @@ error_code Builder::Value(const uint8_t* at, bool root, Next& next) {
 // The walk of the decoder's own second stage: every container is closed, keys are texts
 // followed by a colon, members and items are separated by commas, and one value fills the text.
 error_code Builder::Walk() {
-  if (count_ == 0) return simdjson::EMPTY;
-  error_code e = simdjson::SUCCESS;
+  if (count_ == 0) return Fault::kEmpty;
+  error_code e = Fault::kNone;
   const uint8_t* value;
   Next next;
   ++nextWord_;  // the root word, written at the end
   value = Advance();
   // A text that opens a container must close one last.
-  if (*value == '{' && text_[index_[count_ - 1]] != '}') return simdjson::TAPE_ERROR;
-  if (*value == '[' && text_[index_[count_ - 1]] != ']') return simdjson::TAPE_ERROR;
-  if ((e = Value(value, true, next))) return e;
+  if (*value == '{' && text_[index_[count_ - 1]] != '}') return Fault::kTape;
+  if (*value == '[' && text_[index_[count_ - 1]] != ']') return Fault::kTape;
+  if ((e = Value(value, true, next)) != Fault::kNone) return e;
   if (next == Next::Object) goto object_begin;
   if (next == Next::List) goto array_begin;
   goto document_end;
 
 object_begin:
-  if ((e = Start(false))) return e;
+  if ((e = Start(false)) != Fault::kNone) return e;
   value = Advance();
-  if (*value != '"') return simdjson::TAPE_ERROR;
+  if (*value != '"') return Fault::kTape;
   ++open_.back().count;
-  if ((e = String(value))) return e;
+  if ((e = String(value)) != Fault::kNone) return e;
 
 object_field:
-  if (*Advance() != ':') return simdjson::TAPE_ERROR;
-  if ((e = Value(Advance(), false, next))) return e;
+  if (*Advance() != ':') return Fault::kTape;
+  if ((e = Value(Advance(), false, next)) != Fault::kNone) return e;
   if (next == Next::Object) goto object_begin;
   if (next == Next::List) goto array_begin;
 
@@ -400,14 +370,14 @@ object_continue:
     case ',':
       ++open_.back().count;
       value = Advance();
-      if (*value != '"') return simdjson::TAPE_ERROR;
-      if ((e = String(value))) return e;
+      if (*value != '"') return Fault::kTape;
+      if ((e = String(value)) != Fault::kNone) return e;
       goto object_field;
     case '}':
       End('{', '}');
       goto scope_end;
     default:
-      return simdjson::TAPE_ERROR;
+      return Fault::kTape;
   }
 
 scope_end:
@@ -417,11 +387,11 @@ scope_end:
   goto object_continue;
 
 array_begin:
-  if ((e = Start(true))) return e;
+  if ((e = Start(true)) != Fault::kNone) return e;
   ++open_.back().count;
 
 array_value:
-  if ((e = Value(Advance(), false, next))) return e;
+  if ((e = Value(Advance(), false, next)) != Fault::kNone) return e;
   if (next == Next::Object) goto object_begin;
   if (next == Next::List) goto array_begin;
 
@@ -434,32 +404,32 @@ array_continue:
       End('[', ']');
       goto scope_end;
     default:
-      return simdjson::TAPE_ERROR;
+      return Fault::kTape;
   }
 
 document_end:
   Append('r', 0);
   tape_[0] = (uint64_t{'r'} << 56) | nextWord_;
-  if (next_ != count_) return simdjson::TAPE_ERROR;
-  return simdjson::SUCCESS;
+  if (next_ != count_) return Fault::kTape;
+  return Fault::kNone;
 }
 
 }  // namespace
 
-error_code BuildTape(simdjson::internal::dom_parser_implementation& parser, const uint8_t* text,
-                     size_t size, bool give_back_text, Tape& out) {
-  const size_t structurals = parser.n_structural_indexes;
+Fault BuildTape(const Stages& stages, const uint8_t* text, size_t size, bool give_back_text,
+                Tape& out) {
+  const size_t structurals = stages.Count();
   // Every value takes at most two words and starts at a structural character; a text takes its
   // length, its bytes and a terminating zero, and the string reader may write a little beyond.
   const size_t words = 2 * structurals + 4;
-  const size_t texts = size + 3 * structurals + simdjson::SIMDJSON_PADDING + 8;
+  const size_t texts = size + 3 * structurals + kTextPadding + 8;
   out.words = std::make_unique_for_overwrite<uint64_t[]>(words);
   out.texts = std::make_unique_for_overwrite<uint8_t[]>(texts);
   if (size >= kLargeText) {
     memory::AdviseLargePages(out.words.get(), words * sizeof(uint64_t));
     memory::AdviseLargePages(out.texts.get(), texts);
   }
-  Builder builder(parser, text, size, out);
+  Builder builder(stages, text, size, out);
   if (give_back_text && size >= kLargeText) builder.GiveBack();
   error_code e = builder.Walk();
   out.wordCount = builder.words();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <simdjson.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "platform/json/stages.h"
 
 namespace orvex::platform::json {
 
@@ -17,15 +17,16 @@ struct Tape {
 };
 
 // Builds the tape of the JSON text `text` (`size` bytes followed by the decoder's padding)
-// from the structural index that the decoder's first stage left in `parser`. The checks and
-// the tape are those of the decoder's own second stage, with two differences: a whole number
-// of 19 digits or more that no 64-bit integer holds is read as a double instead of failing, and
-// an escaped half of a surrogate pair without its other half is read as U+FFFD.
+// from the structural index that `stages` made of it, reading texts and numbers through them.
+// The checks and the tape are those of the vectorised decoder's own second stage, with two
+// differences: a whole number of 19 digits or more that no 64-bit integer holds is read as a
+// double instead of failing, and an escaped half of a surrogate pair without its other half is
+// read as U+FFFD.
 //
 // When `give_back_text` is set, the pages of the text and of the index that lie wholly behind
 // the reading position are given back to the system as the walk goes on, so that a large text
 // is never held in full beside its tape: the text is lost whatever the outcome.
-simdjson::error_code BuildTape(simdjson::internal::dom_parser_implementation& parser,
-                               const uint8_t* text, size_t size, bool give_back_text, Tape& out);
+Fault BuildTape(const Stages& stages, const uint8_t* text, size_t size, bool give_back_text,
+                Tape& out);
 
 }  // namespace orvex::platform::json

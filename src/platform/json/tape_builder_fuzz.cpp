@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/json/portable_stages.h"
+#include "platform/json/simdjson_stages.h"
 #include "platform/json/tape_builder.h"
 
 namespace json = orvex::platform::json;
@@ -30,19 +32,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   simdjson::dom::element root;
   const simdjson::error_code want = reference.parse(bytes, size, false).get(root);
 
-  simdjson::dom::parser parser;
-  if (parser.allocate(size < 64 ? 64 : size)) return 0;
-  simdjson::error_code got =
-      parser.implementation->stage1(bytes, size, simdjson::stage1_mode::regular);
+  // The vectorised stages and the portable ones under the builder.
+  json::SimdjsonStages vectorised;
+  json::portable::PortableStages plain;
+  json::Tape plainTape;
+  json::Fault plainFault = plain.Index(bytes, size);
+  if (plainFault == json::Fault::kNone) {
+    plainFault = json::BuildTape(plain, bytes, size, false, plainTape);
+  }
+  json::Fault got = vectorised.Index(bytes, size);
   json::Tape tape;
-  if (!got) got = json::BuildTape(*parser.implementation, bytes, size, false, tape);
+  if (got == json::Fault::kNone) got = json::BuildTape(vectorised, bytes, size, false, tape);
+  if (json::ValidUtf8(reinterpret_cast<const char*>(data), size)) {
+    Check(plainFault == got, "the portable stages and the vectorised ones disagree on the fault");
+    if (got == json::Fault::kNone) {
+      Check(plainTape.wordCount == tape.wordCount &&
+                std::memcmp(plainTape.words.get(), tape.words.get(),
+                            tape.wordCount * sizeof(uint64_t)) == 0 &&
+                plainTape.textBytes == tape.textBytes &&
+                std::memcmp(plainTape.texts.get(), tape.texts.get(), tape.textBytes) == 0,
+            "the portable stages build another tape");
+    }
+  }
 
   // The decoder stops at a long whole number, and at an unpaired surrogate escape, that the
   // builder reads on.
-  if (want == simdjson::NUMBER_ERROR && got != simdjson::NUMBER_ERROR) return 0;
-  if (want == simdjson::STRING_ERROR && got != simdjson::STRING_ERROR) return 0;
-  Check(got == want, "the builder and the decoder disagree on the fault");
-  if (got) return 0;
+  const json::Fault wanted = json::FaultOf(want);
+  if (wanted == json::Fault::kNumber && got != json::Fault::kNumber) return 0;
+  if (wanted == json::Fault::kString && got != json::Fault::kString) return 0;
+  Check(got == wanted, "the builder and the decoder disagree on the fault");
+  if (got != json::Fault::kNone) return 0;
   const size_t words = static_cast<uint32_t>(reference.doc.tape[0]);
   Check(words == tape.wordCount, "the tapes differ in length");
   Check(std::memcmp(reference.doc.tape.get(), tape.words.get(), words * sizeof(uint64_t)) == 0,

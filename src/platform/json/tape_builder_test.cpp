@@ -9,20 +9,22 @@
 #include <vector>
 
 #include "platform/json/parse.h"
+#include "platform/json/portable_stages.h"
+#include "platform/json/simdjson_stages.h"
 
 namespace orvex::platform::json {
 namespace {
 
 // What one builder made of a text: its error, or its tape and texts.
 struct Built {
-  simdjson::error_code error = simdjson::SUCCESS;
+  Fault error = Fault::kNone;
   std::vector<uint64_t> words;
   std::string texts;
 };
 
 std::string Padded(const std::string& text, char pad) {
   std::string padded = text;
-  padded.append(simdjson::SIMDJSON_PADDING, pad);
+  padded.append(kTextPadding, pad);
   return padded;
 }
 
@@ -32,8 +34,8 @@ Built Reference(const std::string& text) {
   simdjson::dom::parser parser;
   std::string padded = Padded(text, ' ');
   simdjson::dom::element root;
-  b.error = parser.parse(padded.data(), text.size(), false).get(root);
-  if (b.error) return b;
+  b.error = FaultOf(parser.parse(padded.data(), text.size(), false).get(root));
+  if (b.error != Fault::kNone) return b;
   const size_t words = static_cast<uint32_t>(parser.doc.tape[0]);
   b.words.assign(parser.doc.tape.get(), parser.doc.tape.get() + words);
   // The texts end after the last one the tape points at.
@@ -53,17 +55,15 @@ Built Reference(const std::string& text) {
   return b;
 }
 
-// The decoder's first stage and our tape builder; `pad` is what follows the text.
-Built Ours(const std::string& text, char pad = ' ', bool give_back = false) {
+// The first stage of `stages` and our tape builder; `pad` is what follows the text.
+Built Ours(const std::string& text, Stages& stages, char pad = ' ', bool give_back = false) {
   Built b;
-  simdjson::dom::parser parser;
-  EXPECT_EQ(parser.allocate(std::max<size_t>(text.size(), 64)), simdjson::SUCCESS);
   std::string padded = Padded(text, pad);
   const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
-  b.error = parser.implementation->stage1(bytes, text.size(), simdjson::stage1_mode::regular);
+  b.error = stages.Index(bytes, text.size());
   Tape tape;
-  if (!b.error) b.error = BuildTape(*parser.implementation, bytes, text.size(), give_back, tape);
-  if (b.error) return b;
+  if (b.error == Fault::kNone) b.error = BuildTape(stages, bytes, text.size(), give_back, tape);
+  if (b.error != Fault::kNone) return b;
   b.words.assign(tape.words.get(), tape.words.get() + tape.wordCount);
   b.texts.assign(reinterpret_cast<const char*>(tape.texts.get()), tape.textBytes);
   return b;
@@ -71,12 +71,19 @@ Built Ours(const std::string& text, char pad = ' ', bool give_back = false) {
 
 void ExpectSame(const std::string& text, const std::string& reference_text) {
   Built want = Reference(reference_text);
-  for (char pad : {' ', '\0'}) {
-    Built got = Ours(text, pad);
-    const std::string shown = text.substr(0, 80);
-    ASSERT_EQ(got.error, want.error) << shown;
-    EXPECT_TRUE(got.words == want.words) << shown;
-    EXPECT_TRUE(got.texts == want.texts) << shown;
+  // The vectorised stages and the portable ones give the same tape.
+  SimdjsonStages vectorised;
+  portable::PortableStages plain;
+  for (Stages* stages : {static_cast<Stages*>(&vectorised), static_cast<Stages*>(&plain)}) {
+    // Texts reach the portable stages as valid UTF-8 only: they do not check it again.
+    if (stages == &plain && !ValidUtf8(text.data(), text.size())) continue;
+    for (char pad : {' ', '\0'}) {
+      Built got = Ours(text, *stages, pad);
+      const std::string shown = text.substr(0, 80) + (stages == &plain ? " (portable)" : "");
+      ASSERT_EQ(got.error, want.error) << shown;
+      EXPECT_TRUE(got.words == want.words) << shown;
+      EXPECT_TRUE(got.texts == want.texts) << shown;
+    }
   }
 }
 
@@ -281,10 +288,11 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
             ",\"name\":\"item \\u00e9 " + std::to_string(i) + "\",\"ok\":true,\"n\":null}";
   }
   text += "]}";
-  Built kept = Ours(text);
-  Built given = Ours(text, ' ', true);
-  ASSERT_EQ(kept.error, simdjson::SUCCESS);
-  EXPECT_EQ(given.error, simdjson::SUCCESS);
+  SimdjsonStages stages;
+  Built kept = Ours(text, stages);
+  Built given = Ours(text, stages, ' ', true);
+  ASSERT_EQ(kept.error, Fault::kNone);
+  EXPECT_EQ(given.error, Fault::kNone);
   EXPECT_TRUE(given.words == kept.words);
   EXPECT_TRUE(given.texts == kept.texts);
 
@@ -302,6 +310,41 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().message(),
             Parse(text.substr(0, text.size() - 2) + ",]}").error().message());
+}
+
+// Short texts drawn from the bytes that matter to the structure: both stages find the same
+// places and faults, and the builder the same tape over them.
+TEST(TapeBuilder, PortableStagesAgreeOnShortRandomTexts) {
+  static const char kBytes[] = "{}[]:,\"\\ \t\n\r0123456789-+.eEtrufalsn\x01\x1f\x7f\xc3\xa9ux/";
+  std::mt19937 rng(20261216);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (unsigned n = rng() % 16; n > 0; --n) text += kBytes[rng() % (sizeof kBytes - 1)];
+    // Answers reach the stages as valid UTF-8 only.
+    if (!ValidUtf8(text.data(), text.size())) continue;
+    std::string padded = Padded(text, ' ');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+    SimdjsonStages vectorised;
+    portable::PortableStages plain;
+    const Fault want = vectorised.Index(bytes, text.size());
+    ASSERT_EQ(plain.Index(bytes, text.size()), want) << text;
+    if (want != Fault::kNone) continue;
+    ASSERT_EQ(plain.Count(), vectorised.Count()) << text;
+    for (uint32_t k = 0; k < vectorised.Count() + 3; ++k) {
+      ASSERT_EQ(plain.Places()[k], vectorised.Places()[k]) << text;
+    }
+    ExpectSame(text, text);
+  }
+}
+
+TEST(TapeBuilder, PortableUtf8CheckAgrees) {
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (unsigned n = rng() % 8; n > 0; --n)
+      text += static_cast<char>(rng() % 2 ? 0x80 + rng() % 0x80 : rng() % 0x100);
+    ASSERT_EQ(portable::ValidUtf8(text.data(), text.size()), ValidUtf8(text.data(), text.size()));
+  }
 }
 
 }  // namespace

@@ -1,29 +1,67 @@
 #include "platform/text/unicode.h"
 
-#include <utf8proc.h>
+#include "platform/text/unicode_tables.h"
 
 namespace orvex::platform::text {
 
 Rune DecodeRune(std::string_view s, size_t i) {
-  utf8proc_int32_t cp = 0;
-  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                            static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-  if (n <= 0) return {kInvalidRune, 1};
-  return {static_cast<char32_t>(cp), static_cast<size_t>(n)};
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data() + i);
+  const size_t left = s.size() - i;
+  const unsigned char c = p[0];
+  if (c < 0x80) return {c, 1};
+  size_t n;
+  char32_t code;
+  char32_t least;
+  if ((c & 0xE0) == 0xC0) {
+    n = 2, code = c & 0x1F, least = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3, code = c & 0x0F, least = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4, code = c & 0x07, least = 0x10000;
+  } else {
+    return {kInvalidRune, 1};
+  }
+  if (left < n) return {kInvalidRune, 1};
+  for (size_t k = 1; k < n; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return {kInvalidRune, 1};
+    code = (code << 6) | (p[k] & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return {kInvalidRune, 1};
+  }
+  return {code, n};
 }
 
 void AppendRune(std::string& out, char32_t code) {
-  utf8proc_uint8_t buf[4];
-  auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), buf);
-  out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code <= 0x10FFFF) {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+bool IsGraphic(char32_t c) {
+  if (c > 0x10FFFF) return false;
+  const int cat = tables::Category(c);
+  return cat >= tables::kLu && cat <= tables::kSo;
 }
 
 bool IsSpace(char32_t c) {
   if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
   if (c == 0x85 || c == 0xA0) return true;
   if (c == kInvalidRune || c > 0x10FFFF) return false;
-  auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-  return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
+  const int cat = tables::Category(c);
+  return cat == tables::kZs || cat == tables::kZl || cat == tables::kZp;
 }
 
 std::string_view TrimSpace(std::string_view s) {
@@ -57,12 +95,8 @@ std::string ToUpper(std::string_view s) {
     if (r.code == kInvalidRune) {
       out.push_back(s[i]);
     } else {
-      // The simple upper-case mapping: sharp s has none (the library maps it to U+1E9E).
-      char32_t up =
-          r.code == 0xDF
-              ? r.code
-              : static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(r.code)));
-      AppendRune(out, up);
+      // The simple upper-case mapping (sharp s has none).
+      AppendRune(out, tables::Upper(r.code));
     }
     i += r.size;
   }
@@ -74,9 +108,7 @@ std::u32string LowerRunes(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     Rune r = DecodeRune(s, i);
-    out.push_back(r.code == kInvalidRune ? r.code
-                                         : static_cast<char32_t>(utf8proc_tolower(
-                                               static_cast<utf8proc_int32_t>(r.code))));
+    out.push_back(r.code == kInvalidRune ? r.code : tables::Lower(r.code));
     i += r.size;
   }
   return out;
@@ -86,8 +118,7 @@ int RuneWidth(char32_t c) {
   if (c == kInvalidRune) return 1;
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
   if (c < 0x7F) return 1;
-  int w = utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
-  return w < 0 ? 0 : w;
+  return tables::Width(c);
 }
 
 size_t DisplayWidth(std::string_view s) {

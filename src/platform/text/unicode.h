@@ -24,6 +24,10 @@ void AppendRune(std::string& out, char32_t code);
 // space, U+0085, U+00A0 and the separators (categories Zs, Zl, Zp).
 bool IsSpace(char32_t code);
 
+// Letters, marks, numbers, punctuation and symbols (categories L, M, N, P and S): the
+// characters that show as something visible.
+bool IsGraphic(char32_t code);
+
 // s without white space at either end; invalid bytes are never white space.
 std::string_view TrimSpace(std::string_view s);
 

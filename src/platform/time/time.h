@@ -50,6 +50,10 @@ class Time {
 // The local zone's distance from UTC at the moment `unix_seconds`, in seconds (east positive).
 int32_t LocalOffset(int64_t unix_seconds);
 
+// The local zone's abbreviation at the moment `unix_seconds` ("CET", "EDT"), when the local
+// zone is `offset_seconds` east of UTC then and has a name for it; "" otherwise.
+std::string LocalZoneAbbreviation(int64_t unix_seconds, int32_t offset_seconds);
+
 // A moment of the system clock as a Time in the local zone.
 Time LocalTime(std::chrono::system_clock::time_point t);
 

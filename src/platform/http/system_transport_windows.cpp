@@ -1,0 +1,400 @@
+// The transport over WinHTTP. As with libcurl elsewhere, the system library does one exchange:
+// its own redirect following, cookie keeping, decompression and proxy settings are off, and
+// everything else is the caller's (session.h).
+//
+// Connection set-up limited to 30 s; no limit on sending the request or on waiting for the
+// answer; HTTP/2 where the system offers it; certificates always checked against the system's
+// certificate store; proxies from the environment only (proxy.h); connections kept alive
+// between requests by the system's pool.
+#include <windows.h>
+#include <winhttp.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/http/certificate_cause.h"
+#include "platform/http/system_transport.h"
+#include "platform/http/url_parts.h"
+
+namespace orvex::platform::http {
+namespace {
+
+constexpr int kConnectTimeoutMs = 30 * 1000;
+// The TLS handshake (and a proxy's answer to CONNECT) must come within this long once the
+// connection stands; the request's own answer may take as long as it takes.
+constexpr DWORD kHandshakeTimeoutMs = 10 * 1000;
+constexpr DWORD kReadChunk = 256 * 1024;
+
+std::wstring Widen(std::string_view s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(std::wstring_view s) {
+  if (s.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr,
+                              nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// A handle closed when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HINTERNET h = nullptr) : h_(h) {}
+  ~Handle() {
+    if (h_ != nullptr) WinHttpCloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HINTERNET get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HINTERNET h_;
+};
+
+// What the status callback learns about one exchange.
+struct Watch {
+  DWORD certificate_flags = 0;  // why the server's certificate was refused
+  bool connected = false;       // a connection to the server or proxy stood
+};
+
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+  auto* watch = reinterpret_cast<Watch*>(context);
+  if (watch == nullptr) return;
+  if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && info != nullptr &&
+      length >= sizeof(DWORD)) {
+    watch->certificate_flags = *static_cast<DWORD*>(info);
+  }
+  if (status == WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER) watch->connected = true;
+}
+
+std::string CertificateCause(DWORD flags) {
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) {
+    return UntrustedCertificate("certificate has expired");
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED) {
+    return UntrustedCertificate("certificate revoked");
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) {
+    return UntrustedCertificate("does not match target host name");
+  }
+  if (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) {
+    return UntrustedCertificate("unable to get local issuer certificate");
+  }
+  return UntrustedCertificate("");
+}
+
+// The system's own words for an error of the HTTP library.
+std::string SystemText(DWORD code) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                               FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           GetModuleHandleW(L"winhttp.dll"), code, 0,
+                           reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string out = n > 0 && text != nullptr ? Narrow(std::wstring_view(text, n)) : "";
+  if (text != nullptr) LocalFree(text);
+  out = std::string(Trim(out));
+  while (!out.empty() && (out.back() == '\n' || out.back() == '.')) out.pop_back();
+  if (out.empty()) out = "error " + std::to_string(code);
+  return out;
+}
+
+// Our own words for the transport's failures. `answering` tells whether the answer's head
+// had arrived when the connection failed.
+std::string Cause(DWORD code, const Watch& watch, bool proxied, bool answering) {
+  switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+      return watch.connected ? "TLS handshake timeout" : "timed out while connecting";
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return proxied ? "cannot resolve the proxy's host name" : "cannot resolve the host name";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return "connection refused or unreachable";
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+      if (watch.certificate_flags != 0 || code != ERROR_WINHTTP_SECURE_FAILURE) {
+        DWORD flags = watch.certificate_flags;
+        if (code == ERROR_WINHTTP_SECURE_INVALID_CA)
+          flags |= WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA;
+        if (code == ERROR_WINHTTP_SECURE_CERT_DATE_INVALID) {
+          flags |= WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID;
+        }
+        if (code == ERROR_WINHTTP_SECURE_CERT_CN_INVALID) {
+          flags |= WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID;
+        }
+        if (code == ERROR_WINHTTP_SECURE_CERT_REVOKED) {
+          flags |= WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED;
+        }
+        return CertificateCause(flags);
+      }
+      return "TLS handshake failed";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return answering ? "the connection closed before the whole answer arrived"
+                       : "the server closed the connection without answering";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+      return "malformed answer from the server";
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+      return "unsupported protocol scheme";
+    case ERROR_WINHTTP_INVALID_URL:
+      return "malformed URL";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return "out of memory while reading the answer";
+    default:
+      return SystemText(code);
+  }
+}
+
+// The part of a URL that goes on the request line: the path and the query.
+std::wstring Target(std::string_view url) {
+  size_t start = url.find("://");
+  start = start == std::string_view::npos ? 0 : start + 3;
+  size_t at = url.find_first_of("/?", start);
+  if (at == std::string_view::npos) return L"/";
+  std::string target(url.substr(at));
+  if (target[0] == '?') target.insert(0, 1, '/');
+  return Widen(target);
+}
+
+std::wstring QueryText(HINTERNET request, DWORD what) {
+  DWORD bytes = 0;
+  WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &bytes,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return {};
+  std::wstring text(bytes / sizeof(wchar_t), L'\0');
+  if (!WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return {};
+  }
+  text.resize(bytes / sizeof(wchar_t));
+  return text;
+}
+
+// The answer's head: status, reason, protocol and the header lines in the order received.
+void ReadHead(HINTERNET request, Response& r) {
+  DWORD status = 0;
+  DWORD size = sizeof(status);
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+  r.status = static_cast<int>(status);
+  r.reason = std::string(Trim(Narrow(QueryText(request, WINHTTP_QUERY_STATUS_TEXT))));
+  if (r.reason.empty()) r.reason = std::string(StatusText(r.status));
+  r.protocol = "HTTP/1.1";
+  DWORD used = 0;
+  DWORD used_size = sizeof(used);
+  if (WinHttpQueryOption(request, WINHTTP_OPTION_HTTP_PROTOCOL_USED, &used, &used_size) &&
+      (used & WINHTTP_PROTOCOL_FLAG_HTTP2)) {
+    r.protocol = "HTTP/2.0";
+  } else {
+    std::string version(Trim(Narrow(QueryText(request, WINHTTP_QUERY_VERSION))));
+    if (version == "HTTP/1.0") r.protocol = version;
+  }
+  const std::string raw = Narrow(QueryText(request, WINHTTP_QUERY_RAW_HEADERS_CRLF));
+  size_t at = raw.find('\n');  // after the status line
+  while (at != std::string::npos && at + 1 < raw.size()) {
+    size_t end = raw.find('\n', at + 1);
+    std::string_view line(raw.data() + at + 1,
+                          (end == std::string::npos ? raw.size() : end) - at - 1);
+    line = Trim(line);
+    size_t colon = line.find(':');
+    if (!line.empty() && colon != std::string_view::npos) {
+      r.headers.push_back(
+          {std::string(line.substr(0, colon)), std::string(Trim(line.substr(colon + 1)))});
+    }
+    at = end;
+  }
+}
+
+class WinHttpTransport : public Transport {
+ public:
+  WinHttpTransport(ProxyEnvironment proxies, TrustedRoots roots)
+      : proxies_(std::move(proxies)), roots_(std::move(roots)) {
+    // No agent text: the request carries its own User-Agent header. The system's proxy
+    // settings are never read.
+    session_ = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                           WINHTTP_NO_PROXY_BYPASS, 0);
+    if (session_ == nullptr) return;
+    WinHttpSetTimeouts(session_, 0, kConnectTimeoutMs, 0, 0);
+    DWORD protocols = WINHTTP_PROTOCOL_FLAG_HTTP2;
+    WinHttpSetOption(session_, WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL, &protocols, sizeof(protocols));
+    WinHttpSetStatusCallback(
+        session_, OnStatus,
+        WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER, 0);
+  }
+  ~WinHttpTransport() override {
+    if (session_ != nullptr) WinHttpCloseHandle(session_);
+  }
+  WinHttpTransport(const WinHttpTransport&) = delete;
+  WinHttpTransport& operator=(const WinHttpTransport&) = delete;
+
+  Result<Response> RoundTrip(const Request& request, size_t maxBody) override;
+
+ private:
+  ProxyEnvironment proxies_;
+  TrustedRoots roots_;  // Windows checks servers against its own certificate store
+  HINTERNET session_ = nullptr;
+};
+
+Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxBody) {
+  if (session_ == nullptr) return Error("cannot open the system's HTTP library");
+  UrlParts parts;
+  if (!SplitUrl(request.url, parts)) return Error("malformed URL");
+  if (parts.scheme != "http" && parts.scheme != "https") {
+    return Error("unsupported protocol scheme");
+  }
+  const bool secure = parts.scheme == "https";
+  INTERNET_PORT port = secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+  if (!parts.port.empty()) {
+    unsigned long n = 0;
+    for (char c : parts.port) {
+      if (c < '0' || c > '9' || (n = n * 10 + static_cast<unsigned long>(c - '0')) > 65535) {
+        return Error("malformed URL");
+      }
+    }
+    port = static_cast<INTERNET_PORT>(n);
+  }
+  Watch watch;
+  Handle connection(WinHttpConnect(session_, Widen(parts.host).c_str(), port, 0));
+  if (!connection) return Error(Cause(GetLastError(), watch, false, false));
+  DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  if (secure) flags |= WINHTTP_FLAG_SECURE;
+  Handle exchange(WinHttpOpenRequest(connection.get(), Widen(request.method).c_str(),
+                                     Target(request.url).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                     WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+  if (!exchange) return Error(Cause(GetLastError(), watch, false, false));
+  HINTERNET h = exchange.get();
+
+  DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
+  WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof(off));
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&watch);
+  WinHttpSetOption(h, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
+
+  const std::string proxy = ProxyFor(proxies_, request.url);
+  UrlParts proxy_parts;
+  if (!proxy.empty()) {
+    if (!SplitUrl(proxy, proxy_parts)) return Error("malformed proxy URL");
+    std::wstring server =
+        Widen(proxy_parts.host.find(':') != std::string::npos ? "[" + proxy_parts.host + "]"
+                                                              : proxy_parts.host);
+    server += L":" + Widen(proxy_parts.port.empty() ? (proxy_parts.scheme == "https" ? "443" : "80")
+                                                    : proxy_parts.port);
+    WINHTTP_PROXY_INFO info{};
+    info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+    info.lpszProxy = server.data();
+    info.lpszProxyBypass = nullptr;
+    if (!WinHttpSetOption(h, WINHTTP_OPTION_PROXY, &info, sizeof(info))) {
+      return Error(Cause(GetLastError(), watch, true, false));
+    }
+    // Credentials written in the proxy's URL.
+    const size_t scheme_end = proxy.find("://");
+    const size_t authority = scheme_end == std::string::npos ? 0 : scheme_end + 3;
+    const size_t at = proxy.find('@', authority);
+    const size_t slash = proxy.find('/', authority);
+    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+      std::string user = proxy.substr(authority, at - authority);
+      std::string password;
+      if (size_t colon = user.find(':'); colon != std::string::npos) {
+        password = user.substr(colon + 1);
+        user.resize(colon);
+      }
+      std::wstring wuser = Widen(user), wpassword = Widen(password);
+      WinHttpSetOption(h, WINHTTP_OPTION_PROXY_USERNAME, wuser.data(),
+                       static_cast<DWORD>(wuser.size()));
+      WinHttpSetOption(h, WINHTTP_OPTION_PROXY_PASSWORD, wpassword.data(),
+                       static_cast<DWORD>(wpassword.size()));
+    }
+  }
+
+  std::wstring headers;
+  for (const auto& header : request.headers) {
+    headers += Widen(header.name) + L": " + Widen(header.value) + L"\r\n";
+  }
+  if (!headers.empty() &&
+      !WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+    return Error(Cause(GetLastError(), watch, !proxy.empty(), false));
+  }
+
+  // Sending reads only what a TLS handshake or a proxy's CONNECT answer brings: that is bounded.
+  // Once the request is out, waiting for its answer is not.
+  const bool bounded = secure || !proxy.empty();
+  DWORD handshake = bounded ? kHandshakeTimeoutMs : 0;
+  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &handshake, sizeof(handshake));
+  const std::string empty;
+  const std::string& body = request.body ? *request.body : empty;
+  const DWORD body_size = static_cast<DWORD>(body.size());
+  if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                          body_size == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
+                          body_size, body_size, 0)) {
+    return Error(Cause(GetLastError(), watch, !proxy.empty(), false));
+  }
+  DWORD unbounded = 0;
+  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &unbounded, sizeof(unbounded));
+  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &unbounded, sizeof(unbounded));
+  watch.connected = false;  // a time-out from here on is no handshake's
+  if (!WinHttpReceiveResponse(h, nullptr)) {
+    return Error(Cause(GetLastError(), watch, !proxy.empty(), false));
+  }
+
+  Response r;
+  ReadHead(h, r);
+  // An answer that announces its length gets its room once.
+  uint64_t announced = 0;
+  bool sized = false;
+  if (const std::string* length = FindHeader(r.headers, "Content-Length")) {
+    sized = !length->empty();
+    for (char c : *length) {
+      if (c < '0' || c > '9' || announced > (UINT64_MAX - 9) / 10) {
+        sized = false;
+        break;
+      }
+      announced = announced * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (sized && announced <= maxBody) ReserveBody(r.body, static_cast<size_t>(announced), maxBody);
+  }
+  if (request.method == "HEAD" || r.status == 204 || r.status == 304) return r;
+  std::string chunk(kReadChunk, '\0');
+  for (;;) {
+    DWORD got = 0;
+    if (!WinHttpReadData(h, chunk.data(), kReadChunk, &got)) {
+      return Error(Cause(GetLastError(), watch, !proxy.empty(), true));
+    }
+    if (got == 0) break;
+    if (got > maxBody - r.body.size()) return Error(AnswerTooLarge(maxBody));
+    try {
+      AppendWithin(r.body, chunk.data(), got, maxBody);
+    } catch (...) {
+      return Error("out of memory while reading the answer");
+    }
+  }
+  if (sized && r.body.size() < announced) {
+    return Error("the connection closed before the whole answer arrived");
+  }
+  return r;
+}
+
+}  // namespace
+
+std::unique_ptr<Transport> NewSystemTransport(ProxyEnvironment proxies, TrustedRoots roots) {
+  return std::make_unique<WinHttpTransport>(std::move(proxies), std::move(roots));
+}
+
+}  // namespace orvex::platform::http
