@@ -934,12 +934,13 @@ class Wine:
         env = dict(os.environ, **self.env())
         self.server = subprocess.Popen(["wineserver", "-p", "-f"], env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The first start in a new prefix sets it up, which takes a while.
+        # The first start in a new prefix sets it up, which takes a while, and starts wine's
+        # own services, which outlive it: they must hold no pipe of a case open.
         p = subprocess.run(["wine", "cmd", "/c", "exit"], env=env, stdin=subprocess.DEVNULL,
-                           capture_output=True, timeout=300)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         if p.returncode != 0:
             self.stop()
-            return "wine does not start: %s" % p.stderr.decode("utf-8", "replace")[-500:]
+            return "wine does not start (status %d)" % p.returncode
         self.active = True
         return None
 

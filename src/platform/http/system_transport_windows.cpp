@@ -145,6 +145,8 @@ std::string Cause(DWORD code, const Watch& watch, bool proxied, bool answering) 
         return CertificateCause(flags);
       }
       return "TLS handshake failed";
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return "TLS handshake failed";
     case ERROR_WINHTTP_CONNECTION_ERROR:
       return answering ? "the connection closed before the whole answer arrived"
                        : "the server closed the connection without answering";
@@ -272,6 +274,28 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
     port = static_cast<INTERNET_PORT>(n);
   }
   Watch watch;
+  // The proxy is the session's setting, made for each exchange before its connection.
+  const std::string proxy = ProxyFor(proxies_, request.url);
+  UrlParts proxy_parts;
+  if (!proxy.empty()) {
+    if (!SplitUrl(proxy, proxy_parts)) return Error("malformed proxy URL");
+    std::wstring server =
+        Widen(proxy_parts.host.find(':') != std::string::npos ? "[" + proxy_parts.host + "]"
+                                                              : proxy_parts.host);
+    server += L":" + Widen(proxy_parts.port.empty() ? (proxy_parts.scheme == "https" ? "443" : "80")
+                                                    : proxy_parts.port);
+    WINHTTP_PROXY_INFO info{};
+    info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+    info.lpszProxy = server.data();
+    info.lpszProxyBypass = nullptr;
+    if (!WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &info, sizeof(info))) {
+      return Error(Cause(GetLastError(), watch, true, false));
+    }
+  } else {
+    WINHTTP_PROXY_INFO direct{};
+    direct.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
+    WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &direct, sizeof(direct));
+  }
   Handle connection(WinHttpConnect(session_, Widen(parts.host).c_str(), port, 0));
   if (!connection) return Error(Cause(GetLastError(), watch, false, false));
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
@@ -287,22 +311,7 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&watch);
   WinHttpSetOption(h, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
 
-  const std::string proxy = ProxyFor(proxies_, request.url);
-  UrlParts proxy_parts;
   if (!proxy.empty()) {
-    if (!SplitUrl(proxy, proxy_parts)) return Error("malformed proxy URL");
-    std::wstring server =
-        Widen(proxy_parts.host.find(':') != std::string::npos ? "[" + proxy_parts.host + "]"
-                                                              : proxy_parts.host);
-    server += L":" + Widen(proxy_parts.port.empty() ? (proxy_parts.scheme == "https" ? "443" : "80")
-                                                    : proxy_parts.port);
-    WINHTTP_PROXY_INFO info{};
-    info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    info.lpszProxy = server.data();
-    info.lpszProxyBypass = nullptr;
-    if (!WinHttpSetOption(h, WINHTTP_OPTION_PROXY, &info, sizeof(info))) {
-      return Error(Cause(GetLastError(), watch, true, false));
-    }
     // Credentials written in the proxy's URL.
     const size_t scheme_end = proxy.find("://");
     const size_t authority = scheme_end == std::string::npos ? 0 : scheme_end + 3;
