@@ -5,8 +5,8 @@
 
 #include "cmd/program.h"
 #include "pkg/build/build.h"
-#include "platform/output/answer_writer.h"
 #include "platform/cli/arguments.h"
+#include "platform/output/answer_writer.h"
 #include "platform/output/binary_streams.h"
 
 int main(int argc, char** argv) {
