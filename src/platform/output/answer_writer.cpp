@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/output/closed_reader.h"
+#include "platform/term/safe_text.h"
 
 namespace orvex::platform::output {
 
@@ -18,6 +19,10 @@ void AnswerWriter::Write(std::string_view text) {
   }
   WriteAll(2, "Error: write " + name_ + ": " + cause + "\n");
   std::exit(1);
+}
+
+bool AnswerWriter::ShowsEscaped() const {
+  return term::OnTerminal(fd_);
 }
 
 Writer& Answers() {

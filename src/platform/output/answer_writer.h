@@ -15,6 +15,7 @@ class AnswerWriter : public Writer {
  public:
   AnswerWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   void Write(std::string_view text) override;
+  bool ShowsEscaped() const override;
 
  private:
   int fd_;

@@ -49,6 +49,10 @@ bool WriteAllRaw(int fd, std::string_view text) {
   return true;
 }
 
+bool FdWriter::ShowsEscaped() const {
+  return term::OnTerminal(fd_);
+}
+
 Writer& Stdout() {
   static FdWriter out(1);
   return out;

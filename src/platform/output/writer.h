@@ -32,6 +32,9 @@ class Writer {
  public:
   virtual ~Writer() = default;
   virtual void Write(std::string_view text) = 0;
+  // Whether what is written here is shown on a terminal, its control characters escaped
+  // (term::SafeText): a table is measured on what is shown.
+  virtual bool ShowsEscaped() const { return false; }
 };
 
 // Writes straight to a file descriptor, the whole text at once, so that answers and log lines
@@ -41,18 +44,23 @@ class FdWriter : public Writer {
   explicit FdWriter(int fd) : fd_(fd) {}
   // A closed or full stream loses the text; the run goes on.
   void Write(std::string_view text) override { WriteAll(fd_, text); }
+  bool ShowsEscaped() const override;
 
  private:
   int fd_;
 };
 
-// Collects everything written; for tests.
+// Collects everything written, as a terminal would be given it when `terminal` is set; for
+// tests.
 class StringWriter : public Writer {
  public:
+  explicit StringWriter(bool terminal = false) : terminal_(terminal) {}
   void Write(std::string_view text) override { text_.append(text); }
+  bool ShowsEscaped() const override { return terminal_; }
   const std::string& text() const { return text_; }
 
  private:
+  bool terminal_;
   std::string text_;
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/memory/large_pages.h"
+#include "platform/term/safe_text.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::table {
@@ -221,7 +222,7 @@ std::string_view Table::Cells::Keep(std::string_view text) {
   return kept;
 }
 
-void Table::Cells::Add(const std::vector<Cell>& cells) {
+void Table::Cells::Add(const std::vector<Cell>& cells, bool escape) {
   for (const Cell& cell : cells) {
     std::string_view text;
     const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder());
@@ -240,6 +241,11 @@ void Table::Cells::Add(const std::vector<Cell>& cells) {
     } else if (borrowed == nullptr) {
       text = Keep(text);
     }
+    if (escape && !plain && term::NeedsEscaping(text)) {
+      // measured and drawn as the terminal shows it, so the borders line up
+      scratch = term::SafeText(text);
+      text = Keep(scratch);
+    }
     texts.push_back(text);
     flags.push_back(static_cast<uint8_t>((cell.IsNumber() ? kNumber : 0) | (plain ? kPlain : 0)));
   }
@@ -247,12 +253,12 @@ void Table::Cells::Add(const std::vector<Cell>& cells) {
 
 void Table::SetHeader(const std::vector<Cell>& header) {
   header_ = Cells();
-  header_.Add(header);
+  header_.Add(header, false);
 }
 
 void Table::Append(const std::vector<Cell>& row) {
   rows_.push_back(Row{cells_.texts.size(), row.size()});
-  cells_.Add(row);
+  cells_.Add(row, out_.ShowsEscaped());
 }
 
 void Table::ReserveLike(size_t rows) {
@@ -272,9 +278,17 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
   size_t columns = headers;
   for (const Row& r : rows_) columns = std::max(columns, r.count);
 
+  // Header cells are upper-cased before they are escaped, so that an escape reads as one.
+  std::vector<std::string> upper;
+  upper.reserve(headers);
+  const bool escape = out_.ShowsEscaped();
+  for (size_t c = 0; c < headers; ++c) {
+    upper.push_back(UpperOutsideEscapes(header_.At(c)));
+    if (escape && term::NeedsEscaping(upper.back())) upper.back() = term::SafeText(upper.back());
+  }
   std::vector<size_t> widths(columns, 0);
   std::vector<bool> right(columns, true);
-  for (size_t c = 0; c < headers; ++c) WidenFor(header_.At(c), widths[c]);
+  for (size_t c = 0; c < headers; ++c) WidenFor(escape ? upper[c] : header_.At(c), widths[c]);
   for (const Row& r : rows_) {
     for (size_t c = 0; c < r.count; ++c) {
       const uint8_t flags = cells_.flags[r.first + c];
@@ -293,9 +307,6 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
   std::vector<size_t> cursors;
   AppendBorder(out, widths);
   if (has_header) {
-    std::vector<std::string> upper;
-    upper.reserve(headers);
-    for (size_t c = 0; c < headers; ++c) upper.push_back(UpperOutsideEscapes(header_.At(c)));
     AppendRow(
         out, [&](size_t c) { return c < upper.size() ? std::string_view(upper[c]) : ""; }, widths,
         right, cursors);

@@ -45,7 +45,8 @@ class Table {
     char* blockAt = nullptr;
     size_t blockLeft = 0;
     std::string scratch;
-    void Add(const std::vector<Cell>& cells);
+    // Adds the cells' texts; with `escape`, as a terminal shows them (term::SafeText).
+    void Add(const std::vector<Cell>& cells, bool escape);
     std::string_view At(size_t i) const { return texts[i]; }
     std::string_view Keep(std::string_view text);
   };

@@ -5,15 +5,18 @@
 namespace orvex::platform::table {
 namespace {
 
+using namespace std::string_literals;
+
 struct Case {
   const char* name;
   std::vector<Cell> header;
   std::vector<std::vector<Cell>> rows;
   std::string drawing;
+  bool terminal = false;  // drawn for a terminal, which is shown control characters escaped
 };
 
 std::string Draw(const Case& c) {
-  output::StringWriter out;
+  output::StringWriter out(c.terminal);
   Table t(out);
   if (!c.header.empty()) t.SetHeader(c.header);
   for (const auto& r : c.rows) t.Append(r);
@@ -130,6 +133,40 @@ TEST(TableTest, Drawings) {
         {format::BorrowedText{"x  "}}},
        "+----------+\n| BORROWED |\n+----------+\n| a    b   |\n| xycd     |\n| x        |\n"
        "+----------+\n"},
+      {"on a terminal, escaped cells are measured as shown",
+       {"Name", "Note"},
+       {{std::string("a\0nul", 5), "\x1b]0;t\x07x"},
+        {"abc\u202egpj.exe", "\x1b[31mred\x1b[0m \u2066i\u2069"},
+        {"tab\tand\x7f\nline two\x1b[2J", "ok"}},
+       "+------------------+-------------------+\n"
+       "| NAME             | NOTE              |\n"
+       "+------------------+-------------------+\n"
+       "| a\\x00nul         | \\x1b]0;t\\x07x     |\n"
+       "| abc\\u202egpj.exe | \x1b[31mred\x1b[0m \\u2066i\\u2069 |\n"
+       "| tab    and\\x7f   | ok                |\n"
+       "| line two\\x1b[2J  |                   |\n"
+       "+------------------+-------------------+\n",
+       true},
+      {"on a terminal, header cells from an answer are upper-cased, then escaped",
+       {"n\u202eame",
+        "k\x01"
+        "ey"},
+       {{"a", "b"}},
+       "+------------+---------+\n"
+       "| N\\u202eAME | K\\x01EY |\n"
+       "+------------+---------+\n"
+       "| a          | b       |\n"
+       "+------------+---------+\n",
+       true},
+      {"off a terminal every byte is kept",
+       {"Name"},
+       {{"abc\u202egpj.exe"}, {std::string("a\0b", 3)}},
+       "+------------+\n"
+       "| NAME       |\n"
+       "+------------+\n"
+       "| abc\u202egpj.exe |\n"
+       "| a\0b         |\n"
+       "+------------+\n"s},
   };
   for (const Case& c : cases) EXPECT_EQ(Draw(c), c.drawing) << c.name;
 }

@@ -39,6 +39,16 @@ size_t Utf8Sequence(std::string_view s) {
   return 0;
 }
 
+// Whether the three bytes `s` encode a character that changes the direction of the text after
+// it: the embeddings and overrides U+202A to U+202E, the isolates U+2066 to U+2069. Shown as
+// they are, they let one name pass for another ("abc" U+202E "gpj.exe" reads "abcexe.jpg").
+bool IsDirectionControl(std::string_view s) {
+  if (static_cast<unsigned char>(s[0]) != 0xe2) return false;
+  const auto b1 = static_cast<unsigned char>(s[1]);
+  const auto b2 = static_cast<unsigned char>(s[2]);
+  return (b1 == 0x80 && b2 >= 0xaa && b2 <= 0xae) || (b1 == 0x81 && b2 >= 0xa6 && b2 <= 0xa9);
+}
+
 // Calls `keep(length)` for a run of bytes shown as they are, `escape(prefix, byte)` for one
 // shown escaped; stops early when either returns false.
 template <class Keep, class Escape>
@@ -60,6 +70,13 @@ void Scan(std::string_view text, Keep keep, Escape escape) {
       size_t n = Utf8Sequence(text.substr(i));
       if (n == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
         if (!escape("\\u00", static_cast<unsigned char>(text[i + 1]))) return;  // a C1 character
+      } else if (n == 3 && IsDirectionControl(text.substr(i, 3))) {
+        // U+20HH: the low byte of the code point from the sequence's last two bytes
+        const auto b1 = static_cast<unsigned char>(text[i + 1]);
+        const auto b2 = static_cast<unsigned char>(text[i + 2]);
+        if (!escape("\\u20", static_cast<unsigned char>(((b1 & 0x3f) << 6) | (b2 & 0x3f)))) {
+          return;
+        }
       } else if (n == 0 && c >= 0x80 && c <= 0x9f) {
         if (!escape("\\x", c)) return;  // a stray byte that 8-bit terminals read as C1
         n = 1;
@@ -72,14 +89,13 @@ void Scan(std::string_view text, Keep keep, Escape escape) {
   }
 }
 
-// Whether `fd` is a terminal; standard output and standard error are asked once per run.
+}  // namespace
+
 bool OnTerminal(int fd) {
   static const bool out = IsTerminal(1);
   static const bool err = IsTerminal(2);
   return fd == 1 ? out : fd == 2 ? err : IsTerminal(fd);
 }
-
-}  // namespace
 
 bool NeedsEscaping(std::string_view text) {
   bool needs = false;

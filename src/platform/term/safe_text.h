@@ -9,12 +9,17 @@ namespace orvex::platform::term {
 // (retitle the window, clear the screen, move the cursor...), are written visibly instead. Kept
 // as they are: tab, line feed, carriage return and colour sequences (ESC "[" digits, ";" or ":"
 // "m"). Written as "\xHH": the other C0 characters, DEL, and a byte from 0x80 to 0x9f that is
-// not part of a UTF-8 sequence; written as "\u00HH": the C1 characters U+0080 to U+009F.
-// Everything else, invalid UTF-8 included, is kept.
+// not part of a UTF-8 sequence; written as "\u00HH": the C1 characters U+0080 to U+009F;
+// written as "\u20HH": the direction controls U+202A to U+202E and U+2066 to U+2069, which
+// would show the text after them reordered. Everything else, invalid UTF-8 included, is kept.
 std::string SafeText(std::string_view text);
 
 // Whether SafeText would change `text`.
 bool NeedsEscaping(std::string_view text);
+
+// Whether `fd` is a terminal, so that what is written there is shown through SafeText. Standard
+// output and standard error are asked once per run.
+bool OnTerminal(int fd);
 
 // What reaches the file descriptor `fd`: `text` unchanged unless `fd` is a terminal and the text
 // needs escaping, in which case SafeText(text) is built in `storage` and a view of it returned.

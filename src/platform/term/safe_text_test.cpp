@@ -31,6 +31,11 @@ TEST(SafeText, ControlCharactersBecomeVisible) {
        "stray \\x9b2J \\x80"},
       {"latin-1 caf\xe9 \xff", "latin-1 caf\xe9 \xff"},  // other invalid bytes kept
       {"cut \xe2\x9c", "cut \xe2\\x9c"},  // the lone continuation byte is a stray one
+      {"over\u202aride \u202b\u202c\u202d\u202e.",
+       "over\\u202aride \\u202b\\u202c\\u202d\\u202e."},  // direction embeddings, overrides
+      {"iso\u2066\u2067\u2068\u2069.", "iso\\u2066\\u2067\\u2068\\u2069."},  // isolates
+      {"near \u2029\u202f\u2065\u206a\u200f", ""},  // their neighbours are kept
+      {"cut \xe2\x80", "cut \xe2\\x80"},
       {"", ""},
   };
   for (const auto& c : cases) {
