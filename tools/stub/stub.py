@@ -37,6 +37,8 @@ ROUTE fields:
   "raw"           a broken answer: these bytes instead of an HTTP answer, then the connection
                   closes; a list of pieces, each a text or [text, N] for the text N times
                   (texts as UTF-8; "\r\n" escapes for line ends)
+  "rows_of_own_names" N: the body is a JSON list of N objects, each with one member of a name
+                  no other has ([{"n1":1},{"n2":2},...]), Content-Type application/json
   "new_cookies"   N: the answer sets N cookies, each of a name no earlier answer set
                   ("c1=v", "c2=v", ...), with Path=/
 Unmatched requests get 404 with the body "no route for METHOD TARGET".
@@ -238,6 +240,9 @@ class RouteTable:
             return Answer(route.get("status", 200), route.get("reason"), headers,
                           gzip_of_zeros(int(route["gzip_of_zeros"])),
                           delay_ms=route.get("delay_ms", 0))
+        if "rows_of_own_names" in route:
+            count = int(route["rows_of_own_names"])
+            route = dict(route, json=[{"n%d" % i: i} for i in range(1, count + 1)])
         if "json" in route:
             body = compact_json(route["json"])
             if not has_header(headers, "Content-Type"):

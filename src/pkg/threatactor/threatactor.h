@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,15 @@
 
 namespace orvex::pkg::threatactor {
 
+// The most cells a table of a search answer may have. Each cell an answer fills takes a member
+// name and a value, so an answer within the value bound fills at most a quarter of this; a
+// table larger still is mostly placeholders, from rows that each bring names of their own, and
+// would take memory and time in rows times names.
+inline constexpr size_t kMaxCells = size_t{1} << 24;
+
 // Prints a search answer on `out` as one table whose columns are the member names found in it.
-// `query` is the search text as typed, shown in the heading. Never fails.
+// `query` is the search text as typed, shown in the heading. Fails, before anything is printed,
+// when the table would have more than kMaxCells cells.
 Status OutputPretty(platform::output::Writer& out, const platform::json::Value& results,
                     const std::string& query);
 

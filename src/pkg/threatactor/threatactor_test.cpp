@@ -38,6 +38,43 @@ TEST(ThreatActorOutput, PrintsOneTableOfEveryMemberOnTheGivenWriter) {
   }
 }
 
+// A table grows with its rows times the member names of all rows: past kMaxCells cells the
+// answer is refused before anything is printed; many rows that share their names still draw.
+TEST(ThreatActorOutput, RefusesTablesOfTooManyCells) {
+  struct Case {
+    const char* name;
+    size_t rows;
+    bool ownNames;  // each row a name of its own, or all rows the same three
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"rows with names of their own", 4097, true,
+       "the answer has too many different member names to show as a table (more than 4095 for "
+       "4097 rows); -o json prints it whole"},
+      {"rows sharing their names", 200000, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string text = "[";
+    for (size_t i = 0; i < c.rows; ++i) {
+      if (i > 0) text += ',';
+      text += c.ownNames ? "{\"n" + std::to_string(i) + "\":1}" : R"({"a":1,"b":"x","c":null})";
+    }
+    text += "]";
+    auto answer = platform::json::Parse(text);
+    ASSERT_TRUE(answer.ok()) << c.name;
+    platform::output::StringWriter out;
+    Status failed = OutputPretty(out, *answer, "q");
+    if (c.failure != nullptr) {
+      ASSERT_TRUE(failed) << c.name;
+      EXPECT_EQ(failed->message(), c.failure);
+      EXPECT_EQ(out.text(), "") << c.name;
+    } else {
+      EXPECT_FALSE(failed) << c.name;
+      EXPECT_NE(out.text().find("| A | B | C |"), std::string::npos) << c.name;
+    }
+  }
+}
+
 TEST(ThreatActorOutput, FormatsCellsByKind) {
   struct Case {
     const char* value;
