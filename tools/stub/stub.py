@@ -34,6 +34,8 @@ ROUTE fields:
   "gzip_of"       pieces as for "raw": the body is gzip of those bytes, a piece [text, N] made of
                   members of about 1 MiB each, the same few bytes repeated (a compression bomb of
                   any text); Content-Encoding gzip
+  "gzip_level"    with "gzip_of": the compression level, 9 by default; 0 stores the bytes as
+                  they are, so the compressed body is as large as its text
   "raw"           a broken answer: these bytes instead of an HTTP answer, then the connection
                   closes; a list of pieces, each a text or [text, N] for the text N times
                   (texts as UTF-8; "\r\n" escapes for line ends)
@@ -147,24 +149,24 @@ def raw_bytes(pieces):
 _gzip_of_pieces = {}
 
 
-def gzip_of_pieces(pieces):
+def gzip_of_pieces(pieces, level=9):
     """gzip of the bytes of "raw"-style pieces, one member per piece (a repeated piece as many
     members of about 1 MiB, each made once)."""
-    key = json.dumps(pieces)
+    key = json.dumps([pieces, level])
     with _gzip_of_zeros_lock:
         if key not in _gzip_of_pieces:
             out = []
             for piece in pieces:
                 if not isinstance(piece, list):
-                    out.append(gzip.compress(piece.encode("utf-8"), 9, mtime=0))
+                    out.append(gzip.compress(piece.encode("utf-8"), level, mtime=0))
                     continue
                 unit, count = piece[0].encode("utf-8"), int(piece[1])
                 per_member = max(1, len(ZEROS_CHUNK) // max(1, len(unit)))
                 whole, rest = divmod(count, per_member)
                 if whole:
-                    out.append(gzip.compress(unit * per_member, 9, mtime=0) * whole)
+                    out.append(gzip.compress(unit * per_member, level, mtime=0) * whole)
                 if rest:
-                    out.append(gzip.compress(unit * rest, 9, mtime=0))
+                    out.append(gzip.compress(unit * rest, level, mtime=0))
             _gzip_of_pieces[key] = b"".join(out)
         return _gzip_of_pieces[key]
 
@@ -234,7 +236,8 @@ class RouteTable:
         if "gzip_of" in route:
             headers.append(["Content-Encoding", "gzip"])
             return Answer(route.get("status", 200), route.get("reason"), headers,
-                          gzip_of_pieces(route["gzip_of"]), delay_ms=route.get("delay_ms", 0))
+                          gzip_of_pieces(route["gzip_of"], int(route.get("gzip_level", 9))),
+                          delay_ms=route.get("delay_ms", 0))
         if "gzip_of_zeros" in route:
             headers.append(["Content-Encoding", "gzip"])
             return Answer(route.get("status", 200), route.get("reason"), headers,

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "platform/http/certificate_cause.h"
+#include "platform/http/decode.h"
 #include "platform/http/handshake_limit.h"
+#include "platform/http/redirect.h"
 #include "platform/http/url_parts.h"
 
 namespace orvex::platform::http {
@@ -36,20 +38,36 @@ std::string_view TrimLine(std::string_view s) {
 // library's C frames: each callback catches its own, stops the transfer and leaves the reason
 // in `stop` for RoundTrip to report.
 struct Transfer {
-  enum class Stop { None, TooLarge, HeadersTooLarge, OutOfMemory, TlsTimeout };
+  enum class Stop { None, TooLarge, HeadersTooLarge, OutOfMemory, TlsTimeout, Undecodable };
   Response response;
   size_t maxBody = 0;
+  size_t received = 0;        // body bytes as they came, compressed or not
   size_t headerBytes = 0;     // of the answer's header section so far
   bool headersEnded = false;  // the blank line that ends the final answer's headers came
   HandshakeLimit* handshake = nullptr;
   Stop stop = Stop::None;
   CURL* handle = nullptr;
-  bool sized = false;  // room made for the announced length, if any
+  bool started = false;  // the body's first piece came
+  // A gzip or deflate body is inflated as it arrives (see StartBody).
+  std::unique_ptr<Inflater> inflater;
+  std::string undecodable;  // why inflating failed
 };
 
-// An answer that announces its length gets its room once, instead of growing as it arrives.
-void SizeBody(Transfer& t) {
-  t.sized = true;
+// Called with the body's first piece. A compressed answer that is not a redirect the caller
+// will follow is inflated piece by piece, so that its compressed bytes are never held whole
+// beside the text; the caller then finds it decoded. Any other answer that announces its length
+// gets its room once, instead of growing as it arrives.
+void StartBody(Transfer& t) {
+  t.started = true;
+  if (const std::string* encoding = FindHeader(t.response.headers, "Content-Encoding")) {
+    long status = 0;
+    curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &status);
+    const std::string* location = FindHeader(t.response.headers, "Location");
+    if (!IsRedirect(static_cast<int>(status)) || location == nullptr || location->empty()) {
+      t.inflater = Inflater::For(*encoding, t.maxBody);
+      if (t.inflater != nullptr) return;
+    }
+  }
   curl_off_t announced = -1;
   if (curl_easy_getinfo(t.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
       announced <= 0) {
@@ -63,15 +81,27 @@ void SizeBody(Transfer& t) {
 size_t OnBody(char* data, size_t size, size_t n, void* user) noexcept {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
-  if (len > t->maxBody - t->response.body.size()) {
+  if (len > t->maxBody - t->received) {
     t->stop = Transfer::Stop::TooLarge;
     return 0;
   }
+  t->received += len;
   try {
-    if (!t->sized) SizeBody(*t);
-    AppendWithin(t->response.body, data, len, t->maxBody);
+    if (!t->started) StartBody(*t);
+    if (t->inflater == nullptr) {
+      AppendWithin(t->response.body, data, len, t->maxBody);
+    } else if (Status failed = t->inflater->Add({data, len}, t->response.body)) {
+      t->stop = Transfer::Stop::Undecodable;
+      t->undecodable = failed->message();
+      return 0;
+    }
   } catch (...) {  // bad_alloc, or length_error beyond what a string can hold
-    t->stop = Transfer::Stop::OutOfMemory;
+    if (t->inflater != nullptr) {
+      t->stop = Transfer::Stop::Undecodable;
+      t->undecodable = "out of memory while inflating the answer";
+    } else {
+      t->stop = Transfer::Stop::OutOfMemory;
+    }
     return 0;
   }
   return len;
@@ -322,6 +352,8 @@ struct CurlTransport::Impl {
         return Error("out of memory while reading the answer");
       case Transfer::Stop::TlsTimeout:
         return Error("TLS handshake timeout");
+      case Transfer::Stop::Undecodable:
+        return Error(t.undecodable);
       case Transfer::Stop::None:
         break;
     }
@@ -331,6 +363,16 @@ struct CurlTransport::Impl {
     // A header section cut off by the end of the connection is no answer, whatever came of it.
     if (!t.headersEnded) return Error("the connection closed before the answer's headers ended");
     Response& r = t.response;
+    if (t.inflater != nullptr) {
+      try {
+        if (Status failed = t.inflater->Finish(r.body)) return *failed;
+      } catch (...) {
+        return Error("out of memory while inflating the answer");
+      }
+      std::erase_if(r.headers, [](const Header& h) {
+        return SameName(h.name, "Content-Encoding") || SameName(h.name, "Content-Length");
+      });
+    }
     long status = 0, version = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(handle, CURLINFO_HTTP_VERSION, &version);

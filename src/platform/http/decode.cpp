@@ -10,49 +10,6 @@
 namespace orvex::platform::http {
 namespace {
 
-// One inflate stream, ended however the work on it ends.
-struct Stream {
-  z_stream zs{};
-  bool open = false;
-  ~Stream() {
-    if (open) inflateEnd(&zs);
-  }
-};
-
-// windowBits: 16 + MAX_WBITS for gzip, MAX_WBITS for zlib, -MAX_WBITS for raw deflate.
-Status RunInto(std::string_view data, int windowBits, std::string_view what, size_t maxBytes,
-               std::string& out) {
-  Stream s;
-  if (inflateInit2(&s.zs, windowBits) != Z_OK) return Error(std::string(what) + ": cannot start");
-  s.open = true;
-  char buf[64 * 1024];
-  s.zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  s.zs.avail_in = static_cast<uInt>(data.size());
-  while (true) {
-    s.zs.next_out = reinterpret_cast<Bytef*>(buf);
-    s.zs.avail_out = sizeof buf;
-    int rc = inflate(&s.zs, Z_NO_FLUSH);
-    size_t produced = sizeof buf - s.zs.avail_out;
-    if (produced > maxBytes - out.size()) return Error(AnswerTooLarge(maxBytes));
-    AppendWithin(out, buf, produced, maxBytes);
-    if (rc == Z_STREAM_END) {
-      // A gzip body may hold several members one after another.
-      if (windowBits > MAX_WBITS && s.zs.avail_in > 0) {
-        inflateReset(&s.zs);
-        continue;
-      }
-      return std::nullopt;
-    }
-    if (rc == Z_BUF_ERROR && s.zs.avail_in == 0) {
-      return Error(std::string(what) + ": unexpected end of compressed data");
-    }
-    if (rc != Z_OK) {
-      return Error(std::string(what) + ": " +
-                   (s.zs.msg != nullptr ? s.zs.msg : "invalid compressed data"));
-    }
-  }
-}
-
 // Deflate turns one byte into at most about a thousand.
 constexpr size_t kMostExpansion = 1032;
 
@@ -72,12 +29,14 @@ size_t ExpectedSize(std::string_view data, int windowBits) {
   return std::min(data.size() * 4, most);
 }
 
-Result<std::string> Run(std::string_view data, int windowBits, std::string_view what,
-                        size_t maxBytes) {
+Result<std::string> Run(std::string_view data, bool gzip, size_t maxBytes) {
   std::string out;
   try {
-    ReserveBody(out, std::min(ExpectedSize(data, windowBits), maxBytes), maxBytes);
-    if (Status failed = RunInto(data, windowBits, what, maxBytes, out)) return *failed;
+    ReserveBody(out, std::min(ExpectedSize(data, gzip ? 16 + MAX_WBITS : MAX_WBITS), maxBytes),
+                maxBytes);
+    Inflater inflater(gzip, maxBytes);
+    if (Status failed = inflater.Add(data, out)) return *failed;
+    if (Status failed = inflater.Finish(out)) return *failed;
   } catch (const std::bad_alloc&) {
     return Error("out of memory while inflating the answer");
   } catch (const std::length_error&) {
@@ -88,16 +47,105 @@ Result<std::string> Run(std::string_view data, int windowBits, std::string_view 
 
 }  // namespace
 
+// One inflate stream, ended however the work on it ends.
+struct Inflater::Stream {
+  z_stream zs{};
+  bool open = false;
+  ~Stream() {
+    if (open) inflateEnd(&zs);
+  }
+};
+
+std::unique_ptr<Inflater> Inflater::For(std::string_view encoding, size_t maxBytes) {
+  std::string name = Lower(TrimBlanks(encoding));
+  if (name != "gzip" && name != "deflate") return nullptr;
+  return std::make_unique<Inflater>(name == "gzip", maxBytes);
+}
+
+Inflater::Inflater(bool gzip, size_t maxBytes)
+    : gzip_(gzip), maxBytes_(maxBytes), stream_(std::make_unique<Stream>()) {}
+
+Inflater::~Inflater() = default;
+
+Status Inflater::Add(std::string_view piece, std::string& out) {
+  if (stream_->open) return Run(piece, out);
+  if (piece.empty()) return std::nullopt;
+  // "deflate" is meant to be zlib-wrapped, but some servers send the raw stream: its first two
+  // bytes tell which.
+  if (!gzip_ && head_.size() + piece.size() < 2) {
+    head_.append(piece);
+    return std::nullopt;
+  }
+  if (!head_.empty()) {
+    head_.append(piece.substr(0, 1));
+    piece.remove_prefix(1);
+    std::string head = std::move(head_);
+    if (Status failed = Add(head, out)) return failed;
+    return Run(piece, out);
+  }
+  int windowBits = 16 + MAX_WBITS;
+  if (!gzip_) {
+    const auto b0 = static_cast<unsigned char>(piece[0]);
+    const auto b1 = static_cast<unsigned char>(piece[1]);
+    windowBits = (b0 & 0x0F) == 8 && ((b0 << 8) | b1) % 31 == 0 ? MAX_WBITS : -MAX_WBITS;
+  }
+  if (inflateInit2(&stream_->zs, windowBits) != Z_OK) {
+    return Error(std::string(gzip_ ? "gzip" : "deflate") + ": cannot start");
+  }
+  stream_->open = true;
+  return Run(piece, out);
+}
+
+Status Inflater::Run(std::string_view piece, std::string& out) {
+  z_stream& zs = stream_->zs;
+  // After its end a deflate stream takes nothing more; a gzip body may hold several members.
+  if (ended_ && (!gzip_ || piece.empty())) return std::nullopt;
+  if (ended_) {
+    inflateReset(&zs);
+    ended_ = false;
+  }
+  char buf[64 * 1024];
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+  zs.avail_in = static_cast<uInt>(piece.size());
+  while (true) {
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof buf;
+    int rc = inflate(&zs, Z_NO_FLUSH);
+    size_t produced = sizeof buf - zs.avail_out;
+    if (produced > maxBytes_ - out.size()) return Error(AnswerTooLarge(maxBytes_));
+    AppendWithin(out, buf, produced, maxBytes_);
+    if (rc == Z_STREAM_END) {
+      ended_ = true;
+      if (!gzip_ || zs.avail_in == 0) return std::nullopt;
+      inflateReset(&zs);
+      ended_ = false;
+      continue;
+    }
+    if (rc == Z_BUF_ERROR || (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)) {
+      return std::nullopt;  // all of the piece taken: the rest of the stream comes later
+    }
+    if (rc != Z_OK) {
+      return Error(std::string(gzip_ ? "gzip: " : "deflate: ") +
+                   (zs.msg != nullptr ? zs.msg : "invalid compressed data"));
+    }
+  }
+}
+
+Status Inflater::Finish(std::string& out) {
+  if (!head_.empty()) {
+    std::string head = std::move(head_);
+    if (Status failed = Add(head, out)) return failed;
+  }
+  if (!stream_->open || ended_) return std::nullopt;
+  return Error(std::string(gzip_ ? "gzip" : "deflate") + ": unexpected end of compressed data");
+}
+
 Result<std::string> Gunzip(std::string_view data, size_t maxBytes) {
-  return Run(data, 16 + MAX_WBITS, "gzip", maxBytes);
+  return Run(data, true, maxBytes);
 }
 
 Result<std::string> Inflate(std::string_view data, size_t maxBytes) {
-  // "deflate" is meant to be zlib-wrapped, but some servers send the raw stream.
-  bool zlibHeader =
-      data.size() >= 2 && (static_cast<unsigned char>(data[0]) & 0x0F) == 8 &&
-      ((static_cast<unsigned char>(data[0]) << 8) | static_cast<unsigned char>(data[1])) % 31 == 0;
-  return Run(data, zlibHeader ? MAX_WBITS : -MAX_WBITS, "deflate", maxBytes);
+  return Run(data, false, maxBytes);
 }
 
 Status DecodeContent(Response& response, size_t maxBytes) {

@@ -41,6 +41,57 @@ TEST(Decode, InflatedTextKeepsSpareRoom) {
   EXPECT_GE(gz->capacity(), text.size() + kBodySpareRoom);
 }
 
+// A body inflated piece by piece as it arrives gives what inflating it whole gives: the same
+// text, or the same failure, wherever the pieces are cut.
+TEST(Decode, InflatingPieceByPieceEqualsInflatingTheWhole) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "{\"n\":" + std::to_string(i * 7919 % 10007) + "},";
+  const std::string gz = testing::Gzip(text);
+  const std::string zlib = testing::Compress(text, MAX_WBITS);
+  const std::string raw = testing::Compress(text, -MAX_WBITS);
+  struct Case {
+    const char* name;
+    bool gzip;
+    std::string body;
+  } cases[] = {
+      {"gzip", true, gz},
+      {"gzip, three members", true, gz + testing::Gzip("x") + gz},
+      {"gzip cut short", true, gz.substr(0, gz.size() / 2)},
+      {"gzip cut in its trailer", true, gz.substr(0, gz.size() - 3)},
+      {"gzip with bytes after it", true, gz + "garbage"},
+      {"gzip, damaged", true, gz.substr(0, 40) + std::string(64, '\x5a') + gz.substr(104)},
+      {"not gzip at all", true, text},
+      {"zlib-wrapped deflate", false, zlib},
+      {"raw deflate", false, raw},
+      {"deflate with bytes after its end", false, raw + "trailing"},
+      {"deflate cut short", false, zlib.substr(0, zlib.size() - 10)},
+      {"deflate of one byte", false, "x"},
+      {"deflate of two bytes", false, "\x78\x9c"},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> whole = c.gzip ? Gunzip(c.body) : Inflate(c.body);
+    const std::string want = whole.ok() ? "text " + *whole : "error " + whole.error().message();
+    for (size_t size : {size_t{1}, size_t{2}, size_t{7}, size_t{4096}, c.body.size()}) {
+      Inflater inflater(c.gzip, kMaxAnswerBytes);
+      std::string out;
+      Status failed;
+      for (size_t at = 0; !failed && at < c.body.size(); at += size) {
+        failed = inflater.Add(std::string_view(c.body).substr(at, size), out);
+      }
+      if (!failed) failed = inflater.Finish(out);
+      const std::string got = failed ? "error " + failed->message() : "text " + out;
+      EXPECT_EQ(got.substr(0, 200), want.substr(0, 200)) << c.name << ", pieces of " << size;
+      EXPECT_EQ(got, want) << c.name << ", pieces of " << size;
+    }
+  }
+  std::string out;
+  EXPECT_FALSE(Inflater(true, kMaxAnswerBytes).Finish(out)) << "an empty body inflates to nothing";
+  for (const char* encoding : {" GZip ", "deflate"}) EXPECT_NE(Inflater::For(encoding, 1), nullptr);
+  for (const char* encoding : {"", "br", "identity", "gzip, deflate"}) {
+    EXPECT_EQ(Inflater::For(encoding, 1), nullptr) << encoding;
+  }
+}
+
 // With the address space held short, inflating a body that would fit under the cap but not
 // in memory ends in an error, not in an abort.
 TEST(DecodeDeathTest, OutOfMemoryIsAnError) {

@@ -9,10 +9,11 @@
 
 namespace orvex::platform::http::testing {
 
-// `text` as one gzip member.
-inline std::string Gzip(std::string_view text) {
+// `text` compressed with zlib's windowBits: 16 + MAX_WBITS for a gzip member, MAX_WBITS for a
+// zlib-wrapped deflate stream, -MAX_WBITS for a raw one.
+inline std::string Compress(std::string_view text, int windowBits) {
   z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&zs, text.size()), '\0');
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   zs.avail_in = static_cast<uInt>(text.size());
@@ -22,6 +23,11 @@ inline std::string Gzip(std::string_view text) {
   out.resize(zs.total_out);
   deflateEnd(&zs);
   return out;
+}
+
+// `text` as one gzip member.
+inline std::string Gzip(std::string_view text) {
+  return Compress(text, 16 + MAX_WBITS);
 }
 
 // The address sanitizer reserves far more address space than a limit on it leaves.

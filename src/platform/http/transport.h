@@ -30,9 +30,12 @@ void ReserveBody(std::string& body, size_t expected, size_t limit);
 
 // One exchange with a server. The request goes out with exactly the headers it carries (the
 // transport adds only what the wire needs: Host, Content-Length and the like); the answer comes
-// back as received: a redirect is returned, not followed, no cookie is kept and the body is not
-// decoded. Redirects, cookies, decoding and the trace are the caller's (see session.h), so they
-// hold the same for every transport.
+// back as received: a redirect is returned, not followed, and no cookie is kept. Redirects,
+// cookies, decoding and the trace are the caller's (see session.h), so they hold the same for
+// every transport. A transport may inflate a gzip or deflate body as it arrives, with Inflater
+// (decode.h), when the answer is not a redirect with a Location: it then drops the
+// Content-Encoding and Content-Length headers as DecodeContent does, and fails with
+// Inflater's causes, so the caller sees what DecodeContent would have made of the whole body.
 class Transport {
  public:
   virtual ~Transport() = default;
