@@ -58,7 +58,7 @@ bool Received(const Document& doc, size_t place, std::vector<Member>& out) {
   bool ordered = true;
   for (size_t i = place + 1; i < end; i = doc.After(i + 1)) {
     std::string_view key = doc.Text(i);
-    if (out.size() > base && KeyCompare(out.back().first, key) >= 0) ordered = false;
+    if (ordered && out.size() > base && KeyCompare(out.back().first, key) >= 0) ordered = false;
     out.emplace_back(key, i);
   }
   return ordered;

@@ -9,12 +9,24 @@ namespace orvex::platform::json {
 const Value FieldReader::kAbsent;
 
 FieldReader::FieldReader(std::vector<std::string> keys)
-    : keys_(std::move(keys)), values_(keys_.size()), present_(keys_.size(), false) {}
+    : keys_(std::move(keys)),
+      values_(keys_.size()),
+      present_(keys_.size(), false),
+      seen_(keys_.size(), nullptr) {}
 
-size_t FieldReader::Column(std::string_view key, size_t hint) const {
-  if (hint < keys_.size() && keys_[hint] == key) return hint;
+size_t FieldReader::Column(std::string_view key, size_t hint) {
+  if (hint < keys_.size()) {
+    if (seen_[hint] == key.data() && keys_[hint].size() == key.size()) return hint;
+    if (keys_[hint] == key) {
+      seen_[hint] = key.data();
+      return hint;
+    }
+  }
   for (size_t c = 0; c < keys_.size(); ++c) {
-    if (keys_[c] == key) return c;
+    if (keys_[c] == key) {
+      seen_[c] = key.data();
+      return c;
+    }
   }
   return keys_.size();
 }
@@ -30,6 +42,10 @@ void FieldReader::Read(const Value& object) {
       }
     }
     return;
+  }
+  if (held_.document() != doc) {
+    held_ = object;
+    seen_.assign(keys_.size(), nullptr);
   }
   const size_t place = object.place();
   if (doc->Type(place) != '{') return;

@@ -24,12 +24,17 @@ class FieldReader {
   const Value& operator[](size_t i) const { return present_[i] ? values_[i] : kAbsent; }
 
  private:
-  size_t Column(std::string_view key, size_t hint) const;
+  size_t Column(std::string_view key, size_t hint);
 
   static const Value kAbsent;
   std::vector<std::string> keys_;
   std::vector<Value> values_;
   std::vector<bool> present_;
+  // The records of a list share the texts of their keys: where each key was last found in
+  // the document read from, which `held_` keeps alive, so that the next record's key at that
+  // place is known without comparing its text.
+  Value held_;
+  std::vector<const char*> seen_;
 };
 
 // The items of a list read one at a time: an item of a list read from a parsed text is its

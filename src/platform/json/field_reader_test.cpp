@@ -48,6 +48,37 @@ TEST(FieldReaderTest, ValuesReadFromOneObjectDoNotLeakIntoTheNext) {
   EXPECT_EQ(seen, want);
 }
 
+TEST(FieldReaderTest, RecordsWhoseKeysChangePlaces) {
+  // Records in a row hold their keys' texts once; a record whose keys come in another order,
+  // or with another key at a place, is read by its keys all the same.
+  struct Case {
+    const char* name;
+    const char* list;
+    std::vector<std::pair<Value, Value>> want;  // for the keys a, b
+  };
+  std::vector<Case> cases = {
+      {"the same keys throughout",
+       R"([{"a":1,"b":2},{"a":3,"b":4},{"a":5,"b":6}])",
+       {{1, 2}, {3, 4}, {5, 6}}},
+      {"keys turned round, then back",
+       R"([{"a":1,"b":2},{"b":3,"a":4},{"a":5,"b":6}])",
+       {{1, 2}, {4, 3}, {5, 6}}},
+      {"another key at a place",
+       R"([{"a":1,"b":2},{"a":3,"c":4},{"c":5,"b":6},{"a":7,"b":8}])",
+       {{1, 2}, {3, Value()}, {Value(), 6}, {7, 8}}},
+      {"a longer key at a place",
+       R"([{"a":1,"b":2},{"a":3,"bb":4},{"a":5,"b":6}])",
+       {{1, 2}, {3, Value()}, {5, 6}}},
+  };
+  FieldReader fields({"a", "b"});
+  for (const Case& c : cases) {
+    Value list = ParseOrFail(c.list);
+    std::vector<std::pair<Value, Value>> seen;
+    for (const FieldReader& row : FieldRows(list, fields)) seen.emplace_back(row[0], row[1]);
+    EXPECT_EQ(seen, c.want) << c.name;
+  }
+}
+
 TEST(ItemsTest, VisitsEachItemOfAList) {
   struct Case {
     const char* name;

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/json/document.h"
 #include "platform/json/stages.h"
 #include "platform/json/tape_builder.h"
@@ -102,21 +106,43 @@ std::shared_ptr<const Document> Keep(Tape tape, size_t textSize) {
   return std::make_shared<const Document>(std::move(words), std::move(texts));
 }
 
-// How many bytes of the text are ',', ':', '[' or '{', texts included: eight bytes at a time.
+// How many bytes of the text are ',', ':', '[' or '{', texts included: sixteen bytes at a time
+// where the processor has the instructions for it, eight at a time elsewhere.
 size_t CountMarks(const char* text, size_t size) {
+  size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  // Each byte of `sums` counts the marks at its place, up to 255 steps at a time; the bytes
+  // are then added up into `count`. '[' and '{' differ in one bit only: setting it leaves '{'
+  // for both.
+  const __m128i comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':');
+  const __m128i brace = _mm_set1_epi8('{'), bit = _mm_set1_epi8(0x20);
+  while (i + 16 <= size) {
+    __m128i sums = _mm_setzero_si128();
+    const size_t steps = std::min<size_t>((size - i) / 16, 255);
+    for (size_t s = 0; s < steps; ++s, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      const __m128i marks =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, colon)),
+                       _mm_cmpeq_epi8(_mm_or_si128(v, bit), brace));
+      sums = _mm_sub_epi8(sums, marks);  // a match is -1
+    }
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+  }
+#else
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
   // The high bit of each byte of `x` that is zero, and no other bit.
   auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  size_t count = 0, i = 0;
   for (; i + 8 <= size; i += 8) {
     uint64_t w;
     std::memcpy(&w, text + i, 8);
-    // '[' and '{' differ in one bit only: setting it leaves '{' for both.
     const uint64_t marks = zeros(w ^ (kOnes * ',')) | zeros(w ^ (kOnes * ':')) |
                            zeros((w | (kOnes * 0x20)) ^ (kOnes * '{'));
     count += static_cast<size_t>(std::popcount(marks));
   }
+#endif
   for (; i < size; ++i) {
     const char c = text[i];
     count += c == ',' || c == ':' || c == '[' || c == '{';
@@ -204,7 +230,14 @@ Result<Value> Parse(std::string& text) {
 }
 
 Result<Value> ParseConsuming(std::string&& text) {
-  if (!ValidUtf8(text.data(), text.size())) return Parse(std::string_view(text));
+  if (!ValidUtf8(text.data(), text.size())) {
+    // The repaired text is read where it lies, once the received one is let go.
+    std::string repaired = RepairUtf8(text);
+    text = std::string();
+    const size_t size = repaired.size();
+    repaired.resize(size + kTextPadding, ' ');
+    return ParsePadded(repaired.data(), size, true);
+  }
   const size_t size = text.size();
   text.resize(size + kTextPadding, ' ');
   Result<Value> value = ParsePadded(text.data(), size, true);

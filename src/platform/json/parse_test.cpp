@@ -90,6 +90,14 @@ TEST(Parse, ReplacesEachInvalidUtf8ByteWithTheReplacementCharacter) {
   auto key = Parse("{\"k\x80\": 1}");
   ASSERT_TRUE(key.ok()) << key.error().message();
   EXPECT_NE(key->find("k\uFFFD"), nullptr);
+  // A large text read once and then let go is read again repaired: none of it is given back
+  // before the bad byte is found, however late it comes.
+  std::string large = "[\"" + std::string(12 << 20, 'a') + "\",\"z\xff\"]";
+  auto consumed = ParseConsuming(std::move(large));
+  ASSERT_TRUE(consumed.ok()) << consumed.error().message();
+  ASSERT_EQ(consumed->as_list().size(), 2u);
+  EXPECT_EQ(consumed->as_list()[0].as_string(), std::string(12 << 20, 'a'));
+  EXPECT_EQ(consumed->as_list()[1].as_string(), "z\uFFFD");
 }
 
 TEST(Parse, RefusesMalformedText) {
@@ -186,6 +194,14 @@ TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
     EXPECT_EQ(refused.error().message(), TooManyValuesCause());
   }
   EXPECT_EQ(TooManyValuesCause(), "the answer holds too many values to read (more than 8388608)");
+  // The text is counted in runs of bytes: wherever the last of its signs falls in a run, and
+  // however the text is handed over, it is counted.
+  for (size_t lead = 0; lead < 17; ++lead) {
+    std::string text = std::string(lead, ' ') + Zeros(kMaxValues);
+    Result<Value> refused = lead % 2 == 0 ? Parse(std::string_view(text)) : Parse(text);
+    ASSERT_FALSE(refused.ok()) << lead;
+    EXPECT_EQ(refused.error().message(), TooManyValuesCause()) << lead;
+  }
   // Commas, colons and brackets inside texts are no values.
   std::string text = "[\"" + std::string(kMaxValues, ',') + "\\\"[{:\", 1]";
   read = Parse(text);

@@ -16,6 +16,8 @@ constexpr size_t kLargeText = size_t{8} << 20;
 // How far the reading position moves between two looks at what can be given back.
 constexpr uint32_t kReleaseStep = uint32_t{1} << 16;
 constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
+// A text at least this long is read while what lies behind it is given back.
+constexpr ptrdiff_t kLongText = ptrdiff_t{16} << 20;
 
 // Gives back a buffer's pages behind a position that only moves forward, in whole units.
 class FrontRelease {
@@ -75,10 +77,13 @@ uint8_t* PutUtf8(uint32_t code, uint8_t* out) {
 // A text from just after its opening quote, read as the decoder's own string reader reads it
 // except that the escape of half a surrogate pair (U+D800 to U+DFFF) without its other half
 // becomes U+FFFD, as a byte that is not valid UTF-8 does: one cut text does not fail the whole
-// answer. For the texts that reader refuses; returns the end of what was written, or nullptr
-// for a bad escape. The text's closing quote and the padding after it stop every look ahead.
-uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out) {
+// answer. For the texts that reader refuses, and for very long texts; returns the end of what was
+// written, or nullptr for a bad escape. The text's closing quote and the padding after it stop
+// every look ahead. `every` is shown the reading position before each character.
+template <class Every>
+uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
   for (;;) {
+    every(in);
     const uint8_t c = *in;
     if (c == '"') return out;
     if (c != '\\') {
@@ -206,6 +211,7 @@ class Builder {
   }
 
   error_code String(const uint8_t* at);
+  error_code Key(const uint8_t* at);
   error_code Number(const uint8_t* at);
   error_code LongInteger(const uint8_t* at);
   error_code Primitive(const uint8_t* at, bool root);
@@ -223,6 +229,9 @@ class Builder {
   uint8_t* texts_;
   uint8_t* textAt_ = texts_;
   std::vector<Open> open_;
+  // For each depth, where the texts of the keys of the last object there start, member by
+  // member.
+  std::vector<std::vector<uint64_t>> keys_;
   uint32_t releaseAt_ = UINT32_MAX;  // nothing is given back unless asked
   FrontRelease textRelease_;
   FrontRelease indexRelease_;
@@ -231,13 +240,69 @@ class Builder {
 error_code Builder::String(const uint8_t* at) {
   Append('"', static_cast<uint64_t>(textAt_ - texts_));
   uint8_t* start = textAt_ + sizeof(uint32_t);
-  uint8_t* end = stages_.ReadString(at + 1, start);
-  if (end == nullptr) end = ReadTextLeniently(at + 1, start);
+  uint8_t* end;
+  if (releaseAt_ != UINT32_MAX && text_ + index_[next_] - at > kLongText) {
+    // A very long text (the next structural character is far off) is copied while the text
+    // read so far is given back, so that it is never held twice.
+    const uint8_t* mark = at + kReleaseUnit;
+    end = ReadTextLeniently(at + 1, start, [&](const uint8_t* in) {
+      if (in < mark) return;
+      textRelease_.Upto(in);
+      mark = in + kReleaseUnit;
+    });
+  } else {
+    end = stages_.ReadString(at + 1, start);
+    if (end == nullptr) end = ReadTextLeniently(at + 1, start, [](const uint8_t*) {});
+  }
   if (end == nullptr) return Fault::kString;
   const uint32_t length = static_cast<uint32_t>(end - start);
   std::memcpy(textAt_, &length, sizeof length);
   *end = 0;
   textAt_ = end + 1;
+  return Fault::kNone;
+}
+
+// Whether `n` bytes at `a` and at `b` are the same: eight at a time, without a library call,
+// for the short texts of keys.
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// A key: the records of a list repeat the same keys, so a key that is the same text as the key
+// at its place in the last object at the same depth refers to that text instead of a copy.
+error_code Builder::Key(const uint8_t* at) {
+  const size_t word = nextWord_;
+  uint8_t* const start = textAt_;
+  if (error_code e = String(at); e != Fault::kNone) return e;
+  const size_t depth = open_.size() - 1;
+  if (keys_.size() <= depth) keys_.resize(depth + 1);
+  std::vector<uint64_t>& last = keys_[depth];
+  const size_t member = open_.back().count - 1;
+  const uint64_t offset = static_cast<uint64_t>(start - texts_);
+  if (member == last.size()) {
+    last.push_back(offset);
+    return Fault::kNone;
+  }
+  // The length, the bytes and the closing zero. An earlier text ends before this one begins,
+  // so the comparison reads nothing beyond what is written.
+  const size_t bytes = static_cast<size_t>(textAt_ - start);
+  const uint8_t* earlier = texts_ + last[member];
+  if (SameBytes(earlier, start, bytes)) {
+    textAt_ = start;
+    tape_[word] = last[member] | (uint64_t{'"'} << 56);
+  } else {
+    last[member] = offset;
+  }
   return Fault::kNone;
 }
 
@@ -357,7 +422,7 @@ object_begin:
   value = Advance();
   if (*value != '"') return Fault::kTape;
   ++open_.back().count;
-  if ((e = String(value)) != Fault::kNone) return e;
+  if ((e = Key(value)) != Fault::kNone) return e;
 
 object_field:
   if (*Advance() != ':') return Fault::kTape;
@@ -371,7 +436,7 @@ object_continue:
       ++open_.back().count;
       value = Advance();
       if (*value != '"') return Fault::kTape;
-      if ((e = String(value)) != Fault::kNone) return e;
+      if ((e = Key(value)) != Fault::kNone) return e;
       goto object_field;
     case '}':
       End('{', '}');

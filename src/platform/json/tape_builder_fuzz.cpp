@@ -1,6 +1,7 @@
 // Any bytes: the tape builder finds the same faults as the decoder's own second stage and builds
 // the same tape, except that it reads on past long whole numbers and unpaired surrogate escapes
-// that the decoder refuses.
+// that the decoder refuses, and that the text of a repeated key may be held once for all its
+// places.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,14 @@ void Check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "%s\n", what);
   std::abort();
+}
+
+// A text of the tape: its length, then its bytes.
+std::string TextAt(const uint8_t* texts, uint64_t word) {
+  const uint64_t at = word & ((uint64_t{1} << 56) - 1);
+  uint32_t length;
+  std::memcpy(&length, texts + at, sizeof length);
+  return std::string(reinterpret_cast<const char*>(texts + at + sizeof length), length);
 }
 
 }  // namespace
@@ -64,9 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (got != json::Fault::kNone) return 0;
   const size_t words = static_cast<uint32_t>(reference.doc.tape[0]);
   Check(words == tape.wordCount, "the tapes differ in length");
-  Check(std::memcmp(reference.doc.tape.get(), tape.words.get(), words * sizeof(uint64_t)) == 0,
-        "the tapes differ");
-  Check(std::memcmp(reference.doc.string_buf.get(), tape.texts.get(), tape.textBytes) == 0,
-        "the texts differ");
+  for (size_t i = 0; i < words; ++i) {
+    const uint64_t want_word = reference.doc.tape[i], got_word = tape.words[i];
+    const char type = static_cast<char>(want_word >> 56);
+    if (type == 'l' || type == 'u' || type == 'd') {
+      // A number: its kind, then its bits.
+      Check(
+          want_word == got_word && i + 1 < words && reference.doc.tape[i + 1] == tape.words[i + 1],
+          "the tapes differ");
+      ++i;
+    } else if (type == '"') {
+      Check(static_cast<char>(got_word >> 56) == '"', "the tapes differ");
+      Check(TextAt(reference.doc.string_buf.get(), want_word) == TextAt(tape.texts.get(), got_word),
+            "the texts differ");
+    } else {
+      Check(want_word == got_word, "the tapes differ");
+    }
+  }
   return 0;
 }

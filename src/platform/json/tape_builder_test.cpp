@@ -22,6 +22,26 @@ struct Built {
   std::string texts;
 };
 
+// The tape with each text word replaced by the text it points at: the same document, however
+// the texts are laid out (ours share the texts of repeated keys).
+std::vector<std::string> Resolved(const Built& b) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < b.words.size(); ++i) {
+    const char type = static_cast<char>(b.words[i] >> 56);
+    if (type == '"') {
+      const size_t at = b.words[i] & ((uint64_t{1} << 56) - 1);
+      uint32_t length;
+      std::memcpy(&length, b.texts.data() + at, sizeof length);
+      out.push_back("text " + b.texts.substr(at + sizeof length, length));
+      continue;
+    }
+    out.push_back("word " + std::to_string(b.words[i]));
+    if (type == 'l' || type == 'u' || type == 'd')
+      out.push_back("bits " + std::to_string(b.words[++i]));
+  }
+  return out;
+}
+
 std::string Padded(const std::string& text, char pad) {
   std::string padded = text;
   padded.append(kTextPadding, pad);
@@ -81,8 +101,7 @@ void ExpectSame(const std::string& text, const std::string& reference_text) {
       Built got = Ours(text, *stages, pad);
       const std::string shown = text.substr(0, 80) + (stages == &plain ? " (portable)" : "");
       ASSERT_EQ(got.error, want.error) << shown;
-      EXPECT_TRUE(got.words == want.words) << shown;
-      EXPECT_TRUE(got.texts == want.texts) << shown;
+      EXPECT_TRUE(Resolved(got) == Resolved(want)) << shown;
     }
   }
 }
@@ -194,6 +213,33 @@ TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
   for (const char* text : texts) ExpectSame(text, text);
 }
 
+TEST(TapeBuilder, RepeatedKeysShareTheirText) {
+  // The keys of records in a row are held once; a key that differs at its place, a value
+  // that equals a key, and keys at another depth are held on their own.
+  struct Case {
+    const char* text;
+    size_t copies;  // of the text "abc" among the texts
+  } cases[] = {
+      {R"([{"abc":1,"x":2},{"abc":3,"x":4},{"abc":5,"x":6}])", 1},
+      {R"([{"abc":1},{"abd":2},{"abc":3}])", 2},
+      {R"([{"x":1,"abc":2},{"abc":3,"x":4}])", 2},
+      {R"([{"abc":"abc"},{"abc":"abc"}])", 3},
+      {R"({"abc":{"abc":1},"y":{"abc":2}})", 2},
+      {R"([{"ab":1},{"abc":2},{"ab":3}])", 1},
+  };
+  for (const Case& c : cases) {
+    ExpectSame(c.text, c.text);
+    SimdjsonStages stages;
+    const Built got = Ours(c.text, stages);
+    size_t copies = 0;
+    for (size_t at = got.texts.find("abc"); at != std::string::npos;
+         at = got.texts.find("abc", at + 1)) {
+      ++copies;
+    }
+    EXPECT_EQ(copies, c.copies) << c.text;
+  }
+}
+
 TEST(TapeBuilder, UnpairedSurrogateEscapesAreReadAsReplacementCharacters) {
   const std::pair<const char*, const char*> cases[] = {
       {R"(["\ud800"])", R"(["\ufffd"])"},
@@ -303,6 +349,24 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
   ASSERT_TRUE(b.ok());
   EXPECT_TRUE(consumed.empty());
   EXPECT_TRUE(*a == *b);
+
+  // A very long text is read while the text behind it is given back: escapes, pairs of
+  // surrogate escapes and a lone one come out as they do when the text is kept.
+  std::string parts;
+  for (int i = 0; parts.size() < (size_t{40} << 20); ++i) {
+    parts += "plain text \\u00e9 \\n \\\" \\ud83d\\ude00 " + std::to_string(i) + " ";
+    if (i % 100000 == 7) parts += "\\udc00";
+  }
+  const std::string long_text = "[1,\"" + parts + "\",{\"k\":\"" + parts + "\"},2]";
+  portable::PortableStages plain;
+  for (Stages* each : {static_cast<Stages*>(&stages), static_cast<Stages*>(&plain)}) {
+    kept = Ours(long_text, *each);
+    given = Ours(long_text, *each, ' ', true);
+    ASSERT_EQ(kept.error, Fault::kNone);
+    ASSERT_EQ(given.error, Fault::kNone);
+    EXPECT_TRUE(given.words == kept.words);
+    EXPECT_TRUE(given.texts == kept.texts);
+  }
 
   // A fault near the end is found after the front has been given back.
   std::string broken = text.substr(0, text.size() - 2) + ",]}";

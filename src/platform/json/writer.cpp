@@ -64,8 +64,10 @@ size_t PlainRun(std::string_view s, size_t i) {
 
 }  // namespace
 
-void AppendQuoted(std::string& out, std::string_view s) {
-  out.push_back('"');
+namespace {
+
+// A text's bytes as they stand between its quotes.
+void AppendEscaped(std::string& out, std::string_view s) {
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
@@ -118,6 +120,13 @@ void AppendQuoted(std::string& out, std::string_view s) {
     }
     i += r.size;
   }
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  out.push_back('"');
+  AppendEscaped(out, s);
   out.push_back('"');
 }
 
@@ -191,16 +200,41 @@ void Encoder::EndList() {
   out_.push_back(']');
 }
 
+void Encoder::Quoted(std::string_view s) {
+  if (sink_ == nullptr || s.size() <= kPiece) {
+    AppendQuoted(out_, s);
+    return;
+  }
+  // Each piece ends before the first byte of a character, so no character is cut in two: a
+  // byte that continues a character has its first byte at most three bytes before it, or it
+  // stands alone.
+  out_.push_back('"');
+  Flush();
+  while (!s.empty()) {
+    size_t cut = std::min(s.size(), kPiece);
+    for (size_t back = 0; back < 4 && cut - back < s.size(); ++back) {
+      if ((static_cast<unsigned char>(s[cut - back]) & 0xC0) != 0x80) {
+        cut -= back;
+        break;
+      }
+    }
+    AppendEscaped(out_, s.substr(0, cut));
+    s.remove_prefix(cut);
+    Flush();
+  }
+  out_.push_back('"');
+}
+
 void Encoder::Key(std::string_view key) {
   BeforeValue();
-  AppendQuoted(out_, key);
+  Quoted(key);
   out_.append(indent_ ? ": " : ":");
   afterKey_ = true;
 }
 
 void Encoder::String(std::string_view s) {
   BeforeValue();
-  AppendQuoted(out_, s);
+  Quoted(s);
 }
 
 void Encoder::Number(double d) {
@@ -303,7 +337,7 @@ void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
     if (m != base) out_.push_back(',');
     if (indent_) NewLine();
     const auto [key, at] = members_[m];
-    AppendQuoted(out_, key);
+    Quoted(key);
     out_.append(colon);
     afterKey_ = true;
     WriteDocument(doc, at + 1);

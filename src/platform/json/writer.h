@@ -54,6 +54,8 @@ class Encoder {
  private:
   void BeforeValue();
   void NewLine();
+  // Appends a quoted text; a long one handed to the sink in pieces as it is quoted.
+  void Quoted(std::string_view s);
   void WriteDocument(const Document& doc, size_t place);
   void WriteDocumentObject(const Document& doc, size_t place);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/json/testing.h"
@@ -196,6 +197,56 @@ TEST(WriterTest, FailurePrintsNothing) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->message(), "failed to format JSON: year outside of range [0,9999]");
   EXPECT_EQ(out.text(), "");
+}
+
+// Keeps what is written, and the longest piece.
+class PieceWriter : public output::Writer {
+ public:
+  void Write(std::string_view text) override {
+    text_.append(text);
+    longest_ = std::max(longest_, text.size());
+  }
+  std::string text_;
+  size_t longest_ = 0;
+};
+
+TEST(WriterTest, LongTextsGoOutInPiecesWithoutCuttingCharacters) {
+  // Characters of two, three and four bytes and bytes outside UTF-8 placed across the places
+  // where a long text is cut; '<' takes six bytes once escaped.
+  const size_t piece = Encoder::kPiece;
+  struct Long {
+    const char* name;
+    std::string text;
+  };
+  std::vector<Long> cases;
+  for (const std::string ch :
+       {"\xc3\xa9", "\xe2\x80\xa8", "\xf0\x9f\x98\x80", "\x80\x80\x80\x80\x80"}) {
+    for (size_t shift = 0; shift < ch.size(); ++shift) {
+      std::string text(2 * piece + 7, '<');
+      for (size_t at : {piece - shift, 2 * piece - shift}) text.replace(at, ch.size(), ch);
+      cases.push_back({"a character across the cut", text});
+    }
+  }
+  cases.push_back({"a text of exactly one piece", std::string(piece, 'a')});
+  for (const Long& c : cases) {
+    std::string whole;
+    Encoder plain(whole, true);
+    plain.BeginObject();
+    plain.Key(c.text);
+    plain.String(c.text);
+    plain.EndObject();
+
+    PieceWriter sink;
+    std::string buffer;
+    Encoder pieces(buffer, true, sink);
+    pieces.BeginObject();
+    pieces.Key(c.text);
+    pieces.String(c.text);
+    pieces.EndObject();
+    pieces.Flush();
+    EXPECT_TRUE(sink.text_ == whole) << c.name;  // megabytes: not printed
+    EXPECT_LE(sink.longest_, 6 * piece + 16) << c.name;
+  }
 }
 
 }  // namespace

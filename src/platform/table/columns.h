@@ -21,6 +21,8 @@ template <class Record>
 using Columns = std::vector<Column<Record>>;
 
 // Draws one table with a row per record (a header-only table when there are none) on `out`.
+// The records are read twice, to measure the columns and then to draw the rows, so that no
+// row is kept: a table of millions of records costs no more memory than one of a few.
 template <class Record, class Records>
 void RenderColumns(output::Writer& out, const Columns<Record>& columns, const Records& records) {
   Table table(out);
@@ -28,14 +30,14 @@ void RenderColumns(output::Writer& out, const Columns<Record>& columns, const Re
   cells.reserve(columns.size());
   for (const auto& column : columns) cells.emplace_back(column.header);
   table.SetHeader(cells);
-  size_t left = std::size(records);
-  for (const auto& record : records) {
+  auto row = [&](const Record& record) -> const std::vector<Cell>& {
     cells.clear();
     for (const auto& column : columns) cells.push_back(column.cell(record));
-    table.Append(cells);
-    if (--left > 0 && left + 1 == std::size(records)) table.ReserveLike(left);
-  }
-  table.Render();
+    return cells;
+  };
+  for (const auto& record : records) table.Measure(row(record));
+  for (const auto& record : records) table.DrawRow(row(record));
+  table.Finish();
 }
 
 }  // namespace orvex::platform::table

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/memory/large_pages.h"
 #include "platform/term/safe_text.h"
 #include "platform/text/unicode.h"
@@ -62,19 +66,45 @@ size_t LineCount(std::string_view text) {
   return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-void AppendBorder(std::string& out, const std::vector<size_t>& widths) {
+constexpr size_t kPiece = size_t{1} << 20;
+
+// `n` bytes `c` appended; when that is many, in pieces handed to `piece` as the text grows, so
+// that the drawing of a very wide column is never held whole.
+template <class Piece>
+void AppendRun(std::string& out, size_t n, char c, Piece& piece) {
+  while (n > kPiece) {
+    out.append(kPiece, c);
+    n -= kPiece;
+    piece(out);
+  }
+  out.append(n, c);
+}
+
+// The same for a text.
+template <class Piece>
+void AppendText(std::string& out, std::string_view s, Piece& piece) {
+  while (s.size() > kPiece) {
+    out.append(s.substr(0, kPiece));
+    s.remove_prefix(kPiece);
+    piece(out);
+  }
+  out.append(s);
+}
+
+template <class Piece>
+void AppendBorder(std::string& out, const std::vector<size_t>& widths, Piece& piece) {
   out.push_back('+');
   for (size_t w : widths) {
-    out.append(w + 2, '-');
+    AppendRun(out, w + 2, '-', piece);
     out.push_back('+');
   }
   out.push_back('\n');
 }
 
 // Appends the lines of one row; `cell(c)` is the text of its column c (empty past its end).
-template <class CellAt>
+template <class CellAt, class Piece>
 void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& widths,
-               const std::vector<bool>& right, std::vector<size_t>& cursors) {
+               const std::vector<bool>& right, std::vector<size_t>& cursors, Piece& piece) {
   const size_t columns = widths.size();
   size_t height = 1;
   for (size_t c = 0; c < columns; ++c) height = std::max(height, LineCount(cell(c)));
@@ -92,13 +122,14 @@ void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& width
       size_t w = Width(s);
       size_t fill = widths[c] > w ? widths[c] - w : 0;
       out.push_back(' ');
-      if (right[c]) out.append(fill, ' ');
-      out.append(s);
-      if (!right[c]) out.append(fill, ' ');
+      if (right[c]) AppendRun(out, fill, ' ', piece);
+      AppendText(out, s, piece);
+      if (!right[c]) AppendRun(out, fill, ' ', piece);
       out.push_back(' ');
       out.push_back('|');
     }
     out.push_back('\n');
+    if (out.size() >= kPiece) piece(out);
   }
 }
 
@@ -125,8 +156,6 @@ void WidenFor(std::string_view text, size_t& width) {
   size_t pos = 0;
   while (pos <= text.size()) width = std::max(width, Width(NextLine(text, pos)));
 }
-
-constexpr size_t kPiece = size_t{1} << 20;
 
 }  // namespace
 
@@ -187,10 +216,19 @@ constexpr size_t kBlock = size_t{1} << 20;
 bool IsPlain(std::string_view s) {
   if (s.empty()) return true;
   if (s.front() == ' ' || s.back() == ' ') return false;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: compared as signed bytes, those of 0x80 and above are below 0x20.
+  const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7f);
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
+    if (_mm_movemask_epi8(bad) != 0) return false;
+  }
+#endif
   // Eight bytes at a time: a byte below 0x20, or at 0x7f and above, sets a top bit.
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kTops = 0x8080808080808080;
-  size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t x;
     std::memcpy(&x, s.data() + i, sizeof x);
@@ -261,23 +299,43 @@ void Table::Append(const std::vector<Cell>& row) {
   cells_.Add(row, out_.ShowsEscaped());
 }
 
-void Table::ReserveLike(size_t rows) {
-  if (rows_.empty()) return;
-  const size_t cells = cells_.texts.size() / rows_.size() + 1;
-  cells_.texts.reserve(cells_.texts.size() + rows * cells);
-  cells_.flags.reserve(cells_.flags.size() + rows * cells);
-  rows_.reserve(rows_.size() + rows);
-  memory::AdviseLargePages(cells_.texts.data(), cells_.texts.capacity() * sizeof(std::string_view));
+void Table::Cells::Clear() {
+  texts.clear();
+  flags.clear();
+  if (blocks.empty()) return;
+  const size_t size = kBlock;
+  if (blocks.size() > 1 || blockLeft + static_cast<size_t>(blockAt - blocks[0].get()) != size) {
+    blocks.clear();
+    blockAt = nullptr;
+    blockLeft = 0;
+    return;
+  }
+  blockAt = blocks[0].get();
+  blockLeft = size;
 }
 
-template <class Piece>
-void Table::DrawIn(std::string& out, Piece&& piece) const {
-  const size_t headers = header_.texts.size();
-  const bool has_header = headers != 0;
-  if (!has_header && rows_.empty()) return;
-  size_t columns = headers;
-  for (const Row& r : rows_) columns = std::max(columns, r.count);
+void Table::Layout::Widen(const Cells& cells, size_t first, size_t count) {
+  if (widths.size() < count) {
+    widths.resize(count, 0);
+    right.resize(count, true);
+  }
+  for (size_t c = 0; c < count; ++c) {
+    const uint8_t flags = cells.flags[first + c];
+    if (flags & kPlain) {
+      widths[c] = std::max(widths[c], cells.At(first + c).size());
+    } else {
+      WidenFor(cells.At(first + c), widths[c]);
+    }
+    if (!(flags & kNumber)) right[c] = false;
+  }
+}
 
+void Table::Begin(Layout& layout, std::string& out, const Piece& piece) const {
+  const size_t headers = header_.texts.size();
+  if (layout.widths.size() < headers) {
+    layout.widths.resize(headers, 0);
+    layout.right.resize(headers, true);
+  }
   // Header cells are upper-cased before they are escaped, so that an escape reads as one.
   std::vector<std::string> upper;
   upper.reserve(headers);
@@ -286,45 +344,74 @@ void Table::DrawIn(std::string& out, Piece&& piece) const {
     upper.push_back(UpperOutsideEscapes(header_.At(c)));
     if (escape && term::NeedsEscaping(upper.back())) upper.back() = term::SafeText(upper.back());
   }
-  std::vector<size_t> widths(columns, 0);
-  std::vector<bool> right(columns, true);
-  for (size_t c = 0; c < headers; ++c) WidenFor(escape ? upper[c] : header_.At(c), widths[c]);
-  for (const Row& r : rows_) {
-    for (size_t c = 0; c < r.count; ++c) {
-      const uint8_t flags = cells_.flags[r.first + c];
-      if (flags & kPlain) {
-        widths[c] = std::max(widths[c], cells_.At(r.first + c).size());
-      } else {
-        WidenFor(cells_.At(r.first + c), widths[c]);
-      }
-      if (!(flags & kNumber)) right[c] = false;
-    }
+  for (size_t c = 0; c < headers; ++c) {
+    WidenFor(escape ? upper[c] : header_.At(c), layout.widths[c]);
   }
   // Every line of the table is as long as a border.
-  size_t line = 2;
-  for (size_t w : widths) line += w + 3;
+  layout.line = 2;
+  for (size_t w : layout.widths) layout.line += w + 3;
 
-  std::vector<size_t> cursors;
-  AppendBorder(out, widths);
-  if (has_header) {
+  AppendBorder(out, layout.widths, piece);
+  if (headers != 0) {
+    std::vector<size_t> cursors;
     AppendRow(
-        out, [&](size_t c) { return c < upper.size() ? std::string_view(upper[c]) : ""; }, widths,
-        right, cursors);
-    AppendBorder(out, widths);
+        out, [&](size_t c) { return c < upper.size() ? std::string_view(upper[c]) : ""; },
+        layout.widths, layout.right, cursors, piece);
+    AppendBorder(out, layout.widths, piece);
   }
-  for (const Row& r : rows_) {
-    bool plain = r.count == columns;
-    for (size_t c = 0; plain && c < r.count; ++c) plain = cells_.flags[r.first + c] & kPlain;
-    if (plain) {
-      AppendOneLineRow(out, &cells_.texts[r.first], widths, right, line);
-    } else {
-      AppendRow(
-          out, [&](size_t c) { return c < r.count ? cells_.At(r.first + c) : std::string_view(); },
-          widths, right, cursors);
-    }
-    if (out.size() >= kPiece) piece(out);
+}
+
+void Table::DrawRowOf(std::string& out, const Layout& layout, const Cells& cells, size_t first,
+                      size_t count, std::vector<size_t>& cursors, const Piece& piece) {
+  // A line too long to be written whole goes the general way, which writes it in pieces.
+  bool plain = count == layout.widths.size() && layout.line <= kPiece;
+  for (size_t c = 0; plain && c < count; ++c) plain = cells.flags[first + c] & kPlain;
+  if (plain) {
+    AppendOneLineRow(out, &cells.texts[first], layout.widths, layout.right, layout.line);
+  } else {
+    AppendRow(
+        out, [&](size_t c) { return c < count ? cells.At(first + c) : std::string_view(); },
+        layout.widths, layout.right, cursors, piece);
   }
-  AppendBorder(out, widths);
+  if (out.size() >= kPiece) piece(out);
+}
+
+void Table::DrawIn(std::string& out, const Piece& piece) const {
+  if (header_.texts.empty() && rows_.empty()) return;
+  Layout layout;
+  for (const Row& r : rows_) layout.Widen(cells_, r.first, r.count);
+  Begin(layout, out, piece);
+  std::vector<size_t> cursors;
+  for (const Row& r : rows_) DrawRowOf(out, layout, cells_, r.first, r.count, cursors, piece);
+  AppendBorder(out, layout.widths, piece);
+}
+
+void Table::Measure(const std::vector<Cell>& row) {
+  row_.Clear();
+  row_.Add(row, out_.ShowsEscaped());
+  layout_.Widen(row_, 0, row.size());
+  measured_ = true;
+}
+
+void Table::DrawRow(const std::vector<Cell>& row) {
+  if (!drawing_) {
+    Begin(layout_, drawn_, written_);
+    drawing_ = true;
+  }
+  row_.Clear();
+  row_.Add(row, out_.ShowsEscaped());
+  DrawRowOf(drawn_, layout_, row_, 0, row.size(), cursors_, written_);
+}
+
+void Table::Finish() {
+  if (!drawing_) {
+    if (header_.texts.empty() && !measured_) return;
+    Begin(layout_, drawn_, written_);
+  }
+  AppendBorder(drawn_, layout_.widths, written_);
+  written_(drawn_);
+  drawn_ = std::string();
+  row_ = Cells();
 }
 
 std::string Table::Draw() const {
@@ -332,6 +419,12 @@ std::string Table::Draw() const {
   DrawIn(out, [](std::string&) {});
   return out;
 }
+
+Table::Table(output::Writer& out)
+    : out_(out), written_([this](std::string& text) {
+        out_.Write(text);
+        text.clear();
+      }) {}
 
 void Table::Render() {
   std::string out;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,17 +20,24 @@ using format::Cell;
 // right-aligned; cells with line feeds take several lines.
 class Table {
  public:
-  explicit Table(output::Writer& out) : out_(out) {}
+  explicit Table(output::Writer& out);
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
 
   void SetHeader(const std::vector<Cell>& header);
   void Append(const std::vector<Cell>& row);
-  // Makes room for `rows` more rows like those appended so far, so that a long table is
-  // stored without being moved as it grows.
-  void ReserveLike(size_t rows);
 
   // Draws the table and writes it in large pieces. A table without header and rows draws
   // nothing.
   void Render();
+
+  // The same table drawn without keeping its rows, for tables of many rows: each row is given
+  // twice, first to Measure and then, once all are measured, to DrawRow in the same order with
+  // the same cells; Finish ends the drawing. Only the header is kept, and the drawing is
+  // written in large pieces as it grows. Rows given to Append are not drawn this way.
+  void Measure(const std::vector<Cell>& row);
+  void DrawRow(const std::vector<Cell>& row);
+  void Finish();
 
   // The drawing, as Render writes it.
   std::string Draw() const;
@@ -49,6 +57,8 @@ class Table {
     void Add(const std::vector<Cell>& cells, bool escape);
     std::string_view At(size_t i) const { return texts[i]; }
     std::string_view Keep(std::string_view text);
+    // Forgets every cell, keeping the first block for the next ones.
+    void Clear();
   };
   // A number cell; a plain cell is one line of printable ASCII that neither starts nor ends
   // with a space, so its width is its length and it is drawn as it stands.
@@ -58,14 +68,34 @@ class Table {
     size_t first = 0;  // its first cell
     size_t count = 0;
   };
+  // The columns' widths and alignment, found from every cell before any row is drawn.
+  struct Layout {
+    std::vector<size_t> widths;
+    std::vector<bool> right;  // a column of numbers only (or of no data cells)
+    size_t line = 0;          // the length of every line of the drawing
+    void Widen(const Cells& cells, size_t first, size_t count);
+  };
+  // Takes the drawing so far whenever it has grown large, and empties it.
+  using Piece = std::function<void(std::string&)>;
   // Draws the table, handing the text to `piece` whenever it has grown large.
-  template <class Piece>
-  void DrawIn(std::string& out, Piece&& piece) const;
+  void DrawIn(std::string& out, const Piece& piece) const;
+  // The header's widths and the lines above the rows.
+  void Begin(Layout& layout, std::string& out, const Piece& piece) const;
+  static void DrawRowOf(std::string& out, const Layout& layout, const Cells& cells, size_t first,
+                        size_t count, std::vector<size_t>& cursors, const Piece& piece);
 
   output::Writer& out_;
   Cells header_;
   Cells cells_;
   std::vector<Row> rows_;
+  // Drawing without keeping the rows: the row at hand.
+  Cells row_;
+  Layout layout_;
+  bool measured_ = false;  // a row was measured
+  bool drawing_ = false;   // the lines above the rows are written
+  std::string drawn_;
+  std::vector<size_t> cursors_;
+  Piece written_;  // writes a piece on out_
 };
 
 // A cell text as drawn: each tab becomes four spaces, CR LF becomes LF, and any other carriage

@@ -42,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.SetHeader(rows[0]);
   for (size_t i = 1; i < rows.size(); ++i) t.Append(rows[i]);
   t.Render();
+  // Drawn without keeping the rows, the table is the same.
+  orvex::platform::output::StringWriter measured;
+  table::Table m(measured);
+  m.SetHeader(rows[0]);
+  for (size_t i = 1; i < rows.size(); ++i) m.Measure(rows[i]);
+  for (size_t i = 1; i < rows.size(); ++i) m.DrawRow(rows[i]);
+  m.Finish();
+  if (measured.text() != out.text()) {
+    std::fprintf(stderr, "the table drawn without keeping its rows differs\n");
+    std::abort();
+  }
   if (rest.find('\x1b') == std::string_view::npos) {
     std::istringstream lines(out.text());
     std::string line, border;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvex::platform::table {
 namespace {
 
@@ -21,6 +23,17 @@ std::string Draw(const Case& c) {
   if (!c.header.empty()) t.SetHeader(c.header);
   for (const auto& r : c.rows) t.Append(r);
   t.Render();
+  return out.text();
+}
+
+// The same table drawn without keeping its rows.
+std::string DrawMeasured(const Case& c) {
+  output::StringWriter out(c.terminal);
+  Table t(out);
+  if (!c.header.empty()) t.SetHeader(c.header);
+  for (const auto& r : c.rows) t.Measure(r);
+  for (const auto& r : c.rows) t.DrawRow(r);
+  t.Finish();
   return out.text();
 }
 
@@ -167,8 +180,33 @@ TEST(TableTest, Drawings) {
        "| abc\u202egpj.exe |\n"
        "| a\0b         |\n"
        "+------------+\n"s},
+      {"no header and no rows draw nothing", {}, {}, ""},
+      {"rows without a header, one shorter than the others",
+       {},
+       {{"a", 1}, {"bc"}},
+       "+----+---+\n| a  | 1 |\n| bc |   |\n+----+---+\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Draw(c), c.drawing) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Draw(c), c.drawing) << c.name;
+    EXPECT_EQ(DrawMeasured(c), c.drawing) << c.name << ", drawn without keeping the rows";
+  }
+}
+
+TEST(TableTest, RowsDrawnWithoutKeepingThemMatchTheKeptDrawing) {
+  // Cells longer than the store of one row come and go between short ones; every row is
+  // drawn from its own cells, never from what an earlier row left behind.
+  const std::string big(3 << 20, 'b');
+  const std::string huge = std::string(5 << 20, 'h') + "\t" + std::string(9, 'h');
+  Case c{"", {"Text", "N"}, {}, ""};
+  for (int i = 0; i < 6; ++i) {
+    c.rows.push_back({"row " + std::to_string(i), i});
+    if (i == 1) c.rows.push_back({big, 1.5});
+    if (i == 3) c.rows.push_back({huge + "\n" + big, 2});
+  }
+  const std::string drawing = Draw(c);
+  ASSERT_EQ(std::count(drawing.begin(), drawing.end(), '\n'), 13);
+  // Compared whole, but not printed: the drawing is megabytes long.
+  EXPECT_TRUE(DrawMeasured(c) == drawing);
 }
 
 TEST(TableTest, OneLineRowsDrawAsTheGeneralRowDoes) {
