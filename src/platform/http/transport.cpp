@@ -25,7 +25,7 @@ std::string AnswerTooLarge(size_t limit) {
 
 void AppendWithin(std::string& body, const char* data, size_t n, size_t limit) {
   if (body.size() + n > body.capacity()) {
-    body.reserve(std::min(std::bit_ceil(body.size() + n), limit));
+    body.reserve(std::min(std::bit_ceil(body.size() + n), limit) + kBodySpareRoom);
     memory::AdviseLargePages(body.data() + body.size(), body.capacity() - body.size());
   }
   body.append(data, n);
@@ -33,7 +33,7 @@ void AppendWithin(std::string& body, const char* data, size_t n, size_t limit) {
 
 void ReserveBody(std::string& body, size_t expected, size_t limit) {
   if (expected > limit) return;
-  body.reserve(expected + std::min(kBodySpareRoom, limit - expected));
+  body.reserve(expected + kBodySpareRoom);
   memory::AdviseLargePages(body.data(), body.capacity());
 }
 

@@ -15,17 +15,19 @@ inline constexpr size_t kMaxAnswerBytes = size_t{1} << 30;
 std::string AnswerTooLarge(size_t limit);
 
 // Appends `n` bytes to a body that may not grow past `limit` (the caller checked). The room
-// grows in powers of two and never past the limit, so a body near the limit holds at most
-// about one and a half times the limit while it moves.
+// grows in powers of two and never past the limit and the spare room after it, so a body near
+// the limit holds at most about one and a half times the limit while it moves, and is not
+// moved again to make the spare room.
 void AppendWithin(std::string& body, const char* data, size_t n, size_t limit);
 
 // The room kept after a body for the JSON decoder, which reads a little beyond the text: a body
 // with this much spare room is decoded where it lies instead of being copied first.
 inline constexpr size_t kBodySpareRoom = 64;
 
-// Makes room at once for a body of `expected` bytes and the spare room after it, never past
-// `limit`; a body expected to be larger than `limit` is left as it is (reading it fails at the
-// limit).
+// Makes room at once for a body of `expected` bytes and the spare room after it, also when that
+// room lies past `limit`: a body at the limit is not moved to a room twice its size to make
+// the spare room. A body expected to be larger than `limit` is left as it is (reading it fails
+// at the limit).
 void ReserveBody(std::string& body, size_t expected, size_t limit);
 
 // One exchange with a server. The request goes out with exactly the headers it carries (the
