@@ -212,7 +212,7 @@ class PieceWriter : public output::Writer {
 
 TEST(WriterTest, LongTextsGoOutInPiecesWithoutCuttingCharacters) {
   // Characters of two, three and four bytes and bytes outside UTF-8 placed across the places
-  // where a long text is cut; '<' takes six bytes once escaped.
+  // where a long text is cut; '<' takes six bytes once escaped, the most any byte takes.
   const size_t piece = Encoder::kPiece;
   struct Long {
     const char* name;
@@ -222,12 +222,13 @@ TEST(WriterTest, LongTextsGoOutInPiecesWithoutCuttingCharacters) {
   for (const std::string ch :
        {"\xc3\xa9", "\xe2\x80\xa8", "\xf0\x9f\x98\x80", "\x80\x80\x80\x80\x80"}) {
     for (size_t shift = 0; shift < ch.size(); ++shift) {
-      std::string text(2 * piece + 7, '<');
+      std::string text(2 * piece + 7, 'a');
       for (size_t at : {piece - shift, 2 * piece - shift}) text.replace(at, ch.size(), ch);
       cases.push_back({"a character across the cut", text});
     }
   }
   cases.push_back({"a text of exactly one piece", std::string(piece, 'a')});
+  cases.push_back({"a text of signs escaped in six bytes each", std::string(2 * piece + 7, '<')});
   for (const Long& c : cases) {
     std::string whole;
     Encoder plain(whole, true);
