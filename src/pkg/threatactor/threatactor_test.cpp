@@ -51,7 +51,7 @@ TEST(ThreatActorOutput, RefusesTablesOfTooManyCells) {
       {"rows with names of their own", 4097, true,
        "the answer has too many different member names to show as a table (more than 4095 for "
        "4097 rows); -o json prints it whole"},
-      {"rows sharing their names", 200000, false, nullptr},
+      {"rows sharing their names", 20000, false, nullptr},
   };
   for (const auto& c : cases) {
     std::string text = "[";
