@@ -71,8 +71,9 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- windows --           how the case runs under wine (--wine): "skip: REASON" leaves it out
                           (the closing line counts it as skipped), "parent: explorer.exe" starts
                           the program from a parent process of that name
-  -- stdout-windows --, -- stderr-windows --, -- status-windows --
-                          under wine, what is expected instead of stdout, stderr and status
+  -- stdout-windows --, -- stderr-windows --, -- status-windows --, -- tls-log-windows --
+                          under wine, what is expected instead of stdout, stderr, status and
+                          tls-log
 
 Escapes. A content line that starts with "-- " is written with a backslash in front ("\\-- x");
 more generally one backslash is removed from the front of any line made of backslashes followed
@@ -138,7 +139,7 @@ CASE_TIMEOUT = 180
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
                     rb"requests|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
                     rb"stdout-to|proxy|proxy-requests|proxy-headers|memory|"
-                    rb"windows|stdout-windows|stderr-windows|status-windows|"
+                    rb"windows|stdout-windows|stderr-windows|status-windows|tls-log-windows|"
                     rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
@@ -749,7 +750,7 @@ def run_case(path, binary, cases_dir, build_info):
         except CaseError as e:
             outcome.problems.append(str(e))
             return outcome
-        for label in ("stdout", "stderr", "status"):
+        for label in ("stdout", "stderr", "status", "tls-log"):
             if label + "-windows" in sections:
                 sections[label] = sections[label + "-windows"]
     rows = sections["args"]

@@ -24,6 +24,8 @@ constexpr int kConnectTimeoutMs = 30 * 1000;
 // connection stands; the request's own answer may take as long as it takes.
 constexpr DWORD kHandshakeTimeoutMs = 10 * 1000;
 constexpr DWORD kReadChunk = 256 * 1024;
+// An answer's head (status line and headers) may take this many bytes.
+constexpr DWORD kMaxHeaderBytes = 256 * 1024;
 
 std::wstring Widen(std::string_view s) {
   if (s.empty()) return {};
@@ -150,8 +152,9 @@ std::string Cause(DWORD code, const Watch& watch, bool proxied, bool answering) 
     case ERROR_WINHTTP_CONNECTION_ERROR:
       return answering ? "the connection closed before the whole answer arrived"
                        : "the server closed the connection without answering";
-    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
     case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+      return "the answer's headers are too large";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
       return "malformed answer from the server";
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
       return "unsupported protocol scheme";
@@ -163,6 +166,19 @@ std::string Cause(DWORD code, const Watch& watch, bool proxied, bool answering) 
     default:
       return SystemText(code);
   }
+}
+
+// Whether a URL's host and port, as split, can stand: a port of decimal digits up to 65535,
+// and a host with colons only when written in brackets (an IPv6 address).
+bool ValidHostAndPort(std::string_view url, const UrlParts& parts) {
+  if (parts.port.size() > 5) return false;
+  unsigned long n = 0;
+  for (char c : parts.port) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (n > 65535) return false;
+  return parts.host.find(':') == std::string::npos || url.find('[') != std::string_view::npos;
 }
 
 // The part of a URL that goes on the request line: the path and the query.
@@ -235,6 +251,9 @@ class WinHttpTransport : public Transport {
                            WINHTTP_NO_PROXY_BYPASS, 0);
     if (session_ == nullptr) return;
     WinHttpSetTimeouts(session_, 0, kConnectTimeoutMs, 0, 0);
+    DWORD headerBytes = kMaxHeaderBytes;
+    WinHttpSetOption(session_, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes,
+                     sizeof(headerBytes));
     DWORD protocols = WINHTTP_PROTOCOL_FLAG_HTTP2;
     WinHttpSetOption(session_, WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL, &protocols, sizeof(protocols));
     WinHttpSetStatusCallback(
@@ -253,6 +272,18 @@ class WinHttpTransport : public Transport {
   ProxyEnvironment proxies_;
   TrustedRoots roots_;  // Windows checks servers against its own certificate store
   HINTERNET session_ = nullptr;
+
+  // A failed handshake or refused certificate, when SSL_CERT_FILE or SSL_CERT_DIR named the
+  // authorities to trust, says that Windows did not use them.
+  std::string Noted(std::string cause) const {
+    if (roots_.System()) return cause;
+    if (cause == "TLS handshake failed" || cause.starts_with("the server's TLS certificate")) {
+      cause +=
+          " (Windows checks certificates against its own certificate store; SSL_CERT_FILE, "
+          "CURL_CA_BUNDLE and SSL_CERT_DIR are not used)";
+    }
+    return cause;
+  }
 };
 
 Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxBody) {
@@ -278,7 +309,11 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   const std::string proxy = ProxyFor(proxies_, request.url);
   UrlParts proxy_parts;
   if (!proxy.empty()) {
-    if (!SplitUrl(proxy, proxy_parts)) return Error("malformed proxy URL");
+    // An address that is no URL fails before anything is sent, saying so; the address itself
+    // is not shown: it may hold a password.
+    if (!SplitUrl(proxy, proxy_parts) || !ValidHostAndPort(proxy, proxy_parts)) {
+      return Error("the proxy address from the environment is not a valid URL");
+    }
     std::wstring server =
         Widen(proxy_parts.host.find(':') != std::string::npos ? "[" + proxy_parts.host + "]"
                                                               : proxy_parts.host);
@@ -289,7 +324,7 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
     info.lpszProxy = server.data();
     info.lpszProxyBypass = nullptr;
     if (!WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &info, sizeof(info))) {
-      return Error(Cause(GetLastError(), watch, true, false));
+      return Error(Noted(Cause(GetLastError(), watch, true, false)));
     }
   } else {
     WINHTTP_PROXY_INFO direct{};
@@ -297,13 +332,13 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
     WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &direct, sizeof(direct));
   }
   Handle connection(WinHttpConnect(session_, Widen(parts.host).c_str(), port, 0));
-  if (!connection) return Error(Cause(GetLastError(), watch, false, false));
+  if (!connection) return Error(Noted(Cause(GetLastError(), watch, false, false)));
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (secure) flags |= WINHTTP_FLAG_SECURE;
   Handle exchange(WinHttpOpenRequest(connection.get(), Widen(request.method).c_str(),
                                      Target(request.url).c_str(), nullptr, WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-  if (!exchange) return Error(Cause(GetLastError(), watch, false, false));
+  if (!exchange) return Error(Noted(Cause(GetLastError(), watch, false, false)));
   HINTERNET h = exchange.get();
 
   DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
@@ -339,7 +374,7 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   if (!headers.empty() &&
       !WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-    return Error(Cause(GetLastError(), watch, !proxy.empty(), false));
+    return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), false)));
   }
 
   // Sending reads only what a TLS handshake or a proxy's CONNECT answer brings: that is bounded.
@@ -353,16 +388,24 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                           body_size == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
                           body_size, body_size, 0)) {
-    return Error(Cause(GetLastError(), watch, !proxy.empty(), false));
+    return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), false)));
   }
   DWORD unbounded = 0;
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &unbounded, sizeof(unbounded));
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &unbounded, sizeof(unbounded));
   watch.connected = false;  // a time-out from here on is no handshake's
   if (!WinHttpReceiveResponse(h, nullptr)) {
-    return Error(Cause(GetLastError(), watch, !proxy.empty(), false));
+    return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), false)));
   }
 
+  // The head's size bound holds whether or not the library keeps its own.
+  DWORD headBytes = 0;
+  WinHttpQueryHeaders(h, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr,
+                      &headBytes, WINHTTP_NO_HEADER_INDEX);
+  // The size comes in bytes of UTF-16 text, two per byte received.
+  if (headBytes / sizeof(wchar_t) > kMaxHeaderBytes) {
+    return Error("the answer's headers are too large");
+  }
   Response r;
   ReadHead(h, r);
   // An answer that announces its length gets its room once.
@@ -384,7 +427,7 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   for (;;) {
     DWORD got = 0;
     if (!WinHttpReadData(h, chunk.data(), kReadChunk, &got)) {
-      return Error(Cause(GetLastError(), watch, !proxy.empty(), true));
+      return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), true)));
     }
     if (got == 0) break;
     if (got > maxBody - r.body.size()) return Error(AnswerTooLarge(maxBody));
