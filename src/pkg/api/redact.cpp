@@ -38,7 +38,7 @@ SecretMask::SecretMask(std::string_view token, std::string_view serviceUrl) {
   // would garble ordinary words.
   if (token.size() >= kShortestMaskedToken) token_ = token;
   std::string_view password = UrlPassword(serviceUrl);
-  if (!password.empty()) password_ = ":" + std::string(password) + "@";
+  if (!password.empty()) password_ = std::string(":").append(password).append("@");
 }
 
 void SecretMask::Apply(std::string& text) const {

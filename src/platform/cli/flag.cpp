@@ -184,7 +184,7 @@ std::string FlagUsages(std::vector<const Flag*> flags) {
   for (const Flag* f : flags) {
     std::string head =
         f->shorthand.empty() ? "      --" + f->name : "  -" + f->shorthand + ", --" + f->name;
-    if (!f->TypeName().empty()) head += " " + std::string(f->TypeName());
+    if (!f->TypeName().empty()) head.append(" ").append(f->TypeName());
     widest = std::max(widest, head.size());
     heads.push_back(std::move(head));
   }
