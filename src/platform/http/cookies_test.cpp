@@ -63,7 +63,9 @@ TEST(CookieJar, ReplacesAndExpires) {
 Headers SetCookies(int from, int to, std::string_view attributes = "; Path=/") {
   Headers headers;
   for (int n = from; n < to; ++n) {
-    headers.push_back({"Set-Cookie", "c" + std::to_string(n) + "=v" + std::string(attributes)});
+    std::string value = "c";
+    value.append(std::to_string(n)).append("=v").append(attributes);
+    headers.push_back({"Set-Cookie", value});
   }
   return headers;
 }

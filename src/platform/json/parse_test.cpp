@@ -225,7 +225,8 @@ TEST(Parse, HandlesDeepButBoundedNesting) {
   EXPECT_FALSE(Parse(tooDeep).ok());
   std::string deepObjects;
   for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
-  deepObjects += "1" + std::string(100000, '}');
+  deepObjects += '1';
+  deepObjects.append(100000, '}');
   EXPECT_FALSE(Parse(deepObjects).ok());
 }
 

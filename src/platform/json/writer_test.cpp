@@ -108,8 +108,9 @@ TEST(WriterTest, EscapesAtEveryPlaceOfARun) {
         const std::string in = std::string(before, 'a') + c.in + std::string(after, 'b');
         std::string out;
         AppendQuoted(out, in);
-        EXPECT_EQ(out, "\"" + std::string(before, 'a') + c.out + std::string(after, 'b') + "\"")
-            << before << " bytes before " << c.out;
+        std::string want = "\"";
+        want.append(before, 'a').append(c.out).append(after, 'b').append("\"");
+        EXPECT_EQ(out, want) << before << " bytes before " << c.out;
       }
     }
   }
