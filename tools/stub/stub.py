@@ -38,7 +38,8 @@ ROUTE fields:
                   they are, so the compressed body is as large as its text
   "raw"           a broken answer: these bytes instead of an HTTP answer, then the connection
                   closes; a list of pieces, each a text or [text, N] for the text N times
-                  (texts as UTF-8; "\r\n" escapes for line ends)
+                  (texts as UTF-8; "\r\n" escapes for line ends; "\udc80" to "\udcff" stand
+                  for the single bytes 0x80 to 0xff, which are not UTF-8)
   "rows_of_own_names" N: the body is a JSON list of N objects, each with one member of a name
                   no other has ([{"n1":1},{"n2":2},...]), Content-Type application/json
   "new_cookies"   N: the answer sets N cookies, each of a name no earlier answer set
@@ -136,13 +137,18 @@ def gzip_of_zeros(size):
         return _gzip_of_zeros[size]
 
 
+def piece_bytes(text):
+    r"""A piece's text as UTF-8, where a lone "\udc80" to "\udcff" is the byte 0x80 to 0xff."""
+    return text.encode("utf-8", "surrogateescape")
+
+
 def raw_bytes(pieces):
     out = []
     for piece in pieces:
         if isinstance(piece, list):
-            out.append(piece[0].encode("utf-8") * int(piece[1]))
+            out.append(piece_bytes(piece[0]) * int(piece[1]))
         else:
-            out.append(piece.encode("utf-8"))
+            out.append(piece_bytes(piece))
     return b"".join(out)
 
 
@@ -158,9 +164,9 @@ def gzip_of_pieces(pieces, level=9):
             out = []
             for piece in pieces:
                 if not isinstance(piece, list):
-                    out.append(gzip.compress(piece.encode("utf-8"), level, mtime=0))
+                    out.append(gzip.compress(piece_bytes(piece), level, mtime=0))
                     continue
-                unit, count = piece[0].encode("utf-8"), int(piece[1])
+                unit, count = piece_bytes(piece[0]), int(piece[1])
                 per_member = max(1, len(ZEROS_CHUNK) // max(1, len(unit)))
                 whole, rest = divmod(count, per_member)
                 if whole:

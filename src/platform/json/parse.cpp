@@ -69,29 +69,74 @@ Error Fail(Fault fault) {
   return Error("invalid JSON: " + Describe(fault));
 }
 
-// The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
-std::string RepairUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 16);
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Walks the text in order, handing each run of valid UTF-8 to `valid` and each byte that is not
+// part of valid UTF-8 to `bad`, both as (position, length).
+template <class Valid, class Bad>
+void WalkUtf8(std::string_view text, Valid&& valid, Bad&& bad) {
   size_t i = 0;
   while (i < text.size()) {
-    // Copy ASCII runs in one go; decode only where a multi-byte sequence starts.
+    // ASCII runs go in one step; only where a multi-byte sequence starts is it decoded.
     size_t j = i;
-    while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80) ++j;
-    out.append(text.data() + i, j - i);
-    i = j;
-    if (i >= text.size()) break;
-    text::Rune r = text::DecodeRune(text, i);
-    if (r.code == text::kInvalidRune) {
-      out.append("\xEF\xBF\xBD");
-      i += 1;
-    } else {
-      out.append(text.data() + i, r.size);
-      i += r.size;
+    while (j < text.size()) {
+      if (static_cast<unsigned char>(text[j]) < 0x80) {
+        ++j;
+        continue;
+      }
+      text::Rune r = text::DecodeRune(text, j);
+      if (r.code == text::kInvalidRune) break;
+      j += r.size;
     }
+    if (j > i) valid(i, j - i);
+    if (j >= text.size()) break;
+    bad(j);
+    i = j + 1;
   }
-  return out;
 }
+
+// How long the text becomes once each byte that is not part of valid UTF-8 is replaced by
+// U+FFFD, three bytes long.
+size_t RepairedSize(std::string_view text) {
+  size_t bad = 0;
+  WalkUtf8(
+      text, [](size_t, size_t) {}, [&](size_t) { ++bad; });
+  return text.size() + 2 * bad;
+}
+
+// Gives back the pages of a text read front to back, behind the reading position, a few
+// megabytes at a time.
+class ReadRelease {
+ public:
+  ReadRelease(const char* text, bool active) : base_(text), from_(0), active_(active) {}
+  void Upto(size_t position) {
+    constexpr size_t kUnit = size_t{2} << 20;
+    if (!active_ || position < from_ + kUnit) return;
+    const size_t to = position - position % kUnit;
+    memory::GiveBackPages(const_cast<char*>(base_) + from_, to - from_);
+    from_ = to;
+  }
+
+ private:
+  const char* base_;
+  size_t from_;
+  bool active_;
+};
+
+// A text followed by the room that the decoder reads ahead into.
+class PaddedText {
+ public:
+  explicit PaddedText(size_t size) : size_(size), data_(new char[size + kTextPadding]) {
+    AdviseLargePages(data_.get(), size_ + kTextPadding);
+    std::memset(data_.get() + size_, 0, kTextPadding);
+  }
+  char* data() { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_;
+  std::unique_ptr<char[]> data_;
+};
 
 // The tape and texts as built for a large text; for a small one copied to their exact size,
 // so that many small answers held together cost what they hold.
@@ -195,22 +240,31 @@ Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
   return Value(Keep(std::move(tape), size), Document::kRoot);
 }
 
-// A copy of the text with the room after it that the decoder reads ahead into.
-class PaddedCopy {
- public:
-  explicit PaddedCopy(std::string_view text)
-      : size_(text.size()), data_(new char[text.size() + kTextPadding]) {
-    AdviseLargePages(data_.get(), size_ + kTextPadding);
-    std::memcpy(data_.get(), text.data(), size_);
-    std::memset(data_.get() + size_, 0, kTextPadding);
-  }
-  const char* data() const { return data_.get(); }
-  size_t size() const { return size_; }
-
- private:
-  size_t size_;
-  std::unique_ptr<char[]> data_;
-};
+// Parses a text that is not valid UTF-8 from a repaired copy. The repaired size is known before
+// any memory is taken for it, and it may be no larger than an answer. When `owner` holds the
+// text, the part of it already copied is given back as the copy grows, and the rest once it is
+// complete, so that the two are never held in full at once.
+Result<Value> ParseRepaired(std::string_view text, std::string* owner) {
+  const size_t size = RepairedSize(text);
+  if (size > kMaxRepairedBytes) return Error(RepairedTooLargeCause());
+  PaddedText repaired(size);
+  char* out = repaired.data();
+  ReadRelease release(text.data(), owner != nullptr && text.size() >= (size_t{8} << 20));
+  WalkUtf8(
+      text,
+      [&](size_t at, size_t n) {
+        std::memcpy(out, text.data() + at, n);
+        out += n;
+        release.Upto(at + n);
+      },
+      [&](size_t at) {
+        std::memcpy(out, kReplacement.data(), kReplacement.size());
+        out += kReplacement.size();
+        release.Upto(at + 1);
+      });
+  if (owner != nullptr) *owner = std::string();
+  return ParsePadded(repaired.data(), repaired.size(), true);
+}
 
 }  // namespace
 
@@ -218,8 +272,13 @@ std::string TooManyValuesCause() {
   return "the answer holds too many values to read (more than " + std::to_string(kMaxValues) + ")";
 }
 
+std::string RepairedTooLargeCause() {
+  return "the answer is larger than 1 GiB once each byte that is not valid UTF-8 is replaced by "
+         "U+FFFD";
+}
+
 Result<Value> Parse(std::string& text) {
-  if (!ValidUtf8(text.data(), text.size())) return Parse(std::string_view(text));
+  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, nullptr);
   // The decoder reads a little beyond the text; the spare room of the string serves for that
   // when it has enough, and is cleared so that what it reads there is white space.
   const size_t size = text.size();
@@ -230,14 +289,7 @@ Result<Value> Parse(std::string& text) {
 }
 
 Result<Value> ParseConsuming(std::string&& text) {
-  if (!ValidUtf8(text.data(), text.size())) {
-    // The repaired text is read where it lies, once the received one is let go.
-    std::string repaired = RepairUtf8(text);
-    text = std::string();
-    const size_t size = repaired.size();
-    repaired.resize(size + kTextPadding, ' ');
-    return ParsePadded(repaired.data(), size, true);
-  }
+  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, &text);
   const size_t size = text.size();
   text.resize(size + kTextPadding, ' ');
   Result<Value> value = ParsePadded(text.data(), size, true);
@@ -246,11 +298,9 @@ Result<Value> ParseConsuming(std::string&& text) {
 }
 
 Result<Value> Parse(std::string_view text) {
-  if (ValidUtf8(text.data(), text.size())) {
-    PaddedCopy copy(text);
-    return ParsePadded(copy.data(), copy.size(), true);
-  }
-  PaddedCopy copy(RepairUtf8(text));
+  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, nullptr);
+  PaddedText copy(text.size());
+  std::memcpy(copy.data(), text.data(), text.size());
   return ParsePadded(copy.data(), copy.size(), true);
 }
 

@@ -17,7 +17,9 @@ namespace orvex::platform::json {
 // - Anything but exactly one JSON value (surrounded by optional white space) fails with
 //   "invalid JSON: <what is wrong>".
 // - A text of more than kMaxValues values (keys of objects counted as values) fails with
-//   TooManyValuesCause() before the memory for them is taken.
+//   TooManyValuesCause() before the memory for them is taken, and one that would be longer than
+//   kMaxRepairedBytes once its bytes that are not valid UTF-8 are replaced (three bytes each)
+//   fails with RepairedTooLargeCause() before it is repaired.
 Result<Value> Parse(std::string_view text);
 
 // The most values that a text may hold: reading one takes a few dozen bytes of memory per value
@@ -26,6 +28,12 @@ inline constexpr size_t kMaxValues = size_t{1} << 23;
 
 // "the answer holds too many values to read (more than 8388608)"
 std::string TooManyValuesCause();
+
+// The longest that a text may become once repaired: that of the largest answer.
+inline constexpr size_t kMaxRepairedBytes = size_t{1} << 30;
+
+// "the answer is larger than 1 GiB once each byte that is not valid UTF-8 is replaced by U+FFFD"
+std::string RepairedTooLargeCause();
 
 // The same for a text held in a string that may be changed meanwhile: the string's spare room
 // is used instead of a copy (it grows when it has too little), and the text is left as it was.

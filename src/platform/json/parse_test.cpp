@@ -100,6 +100,37 @@ TEST(Parse, ReplacesEachInvalidUtf8ByteWithTheReplacementCharacter) {
   EXPECT_EQ(consumed->as_list()[1].as_string(), "z\uFFFD");
 }
 
+// A large text that is not valid UTF-8 is repaired while what was read of it is given back:
+// the document is that of the same text parsed without giving anything back, whatever lies
+// across the places where pages go back.
+TEST(Parse, RepairsALargeTextItLetsGoAsItReads) {
+  struct Case {
+    const char* name;
+    std::string unit;  // repeated past 10 MiB, where reading gives pages back
+    std::string repaired;
+  } cases[] = {
+      {"bad bytes among ASCII", std::string(1000, 'a') + "\xff", std::string(1000, 'a') + "\uFFFD"},
+      {"sequences cut and whole", "\xe2\x82\xac\xe2\x82\xc3\xa9\xf0\x9f\x98\x80\xed\xa0\x80x",
+       "\u20AC\uFFFD\uFFFD\u00E9\U0001F600\uFFFD\uFFFD\uFFFDx"},
+      {"every byte bad", "\xfe\xff\x80", "\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    std::string inner, want;
+    while (inner.size() < (size_t{10} << 20)) {
+      inner += c.unit;
+      want += c.repaired;
+    }
+    const std::string text = "[\"" + inner + "\",{\"k\xff\":\"" + inner.substr(0, 4096) + "\"}]";
+    auto kept = Parse(std::string_view(text));
+    ASSERT_TRUE(kept.ok()) << c.name << ": " << kept.error().message();
+    auto consumed = ParseConsuming(std::string(text));
+    ASSERT_TRUE(consumed.ok()) << c.name << ": " << consumed.error().message();
+    EXPECT_TRUE(*consumed == *kept) << c.name;
+    ASSERT_EQ(consumed->as_list().size(), 2u) << c.name;
+    EXPECT_TRUE(consumed->as_list()[0].as_string() == want) << c.name;
+  }
+}
+
 TEST(Parse, RefusesMalformedText) {
   const char* cases[] = {
       "",
