@@ -284,6 +284,42 @@ TEST(ApiAgainstStub, FailsWithoutAnAnswer) {
   EXPECT_EQ(malformed.error().message(), "parse \"/a%\": invalid URL escape \"%\"");
 }
 
+// A decoded body is let go; only a query that refuses a JSON answer of another type than
+// application/json keeps that body to quote it, checked as JSON but without its value.
+TEST(ApiAgainstStub, KeepsABodyOnlyWhereItIsQuoted) {
+  Stub stub(R"({"routes": [
+    {"path": "/app", "body": "{\"a\":1}", "headers": [["Content-Type", "application/json"]]},
+    {"path": "/vnd", "body": "{\"a\":1}", "headers": [["Content-Type", "application/vnd.api+json"]]},
+    {"path": "/text", "body": "{\"a\":1}", "headers": [["Content-Type", "text/json"]]},
+    {"path": "/bad", "body": "{\"a\":", "headers": [["Content-Type", "text/json"]]}
+  ]})");
+  UseClient(stub.url());
+  struct Case {
+    const char* path;
+    OtherJson otherJson;
+    bool value;        // the decoded value is there
+    const char* body;  // the body kept
+  } cases[] = {
+      {"/app", OtherJson::Read, true, ""},  {"/app", OtherJson::Quote, true, ""},
+      {"/vnd", OtherJson::Read, true, ""},  {"/vnd", OtherJson::Quote, false, "{\"a\":1}"},
+      {"/text", OtherJson::Read, true, ""}, {"/text", OtherJson::Quote, false, "{\"a\":1}"},
+  };
+  for (const auto& c : cases) {
+    const bool quote = c.otherJson == OtherJson::Quote;
+    auto a = Send(kCtx, "GET", c.path, Holder::Object, {}, nullptr, c.otherJson);
+    ASSERT_TRUE(a.ok()) << c.path << quote << ": " << a.error().message();
+    EXPECT_EQ(a->hasValue, c.value) << c.path << quote;
+    if (c.value) EXPECT_NE(a->value.find("a"), nullptr) << c.path << quote;
+    EXPECT_EQ(a->body, c.body) << c.path << quote;
+  }
+  // Kept or not, a body that does not decode fails the request.
+  for (OtherJson otherJson : {OtherJson::Read, OtherJson::Quote}) {
+    auto bad = Send(kCtx, "GET", "/bad", Holder::Object, {}, nullptr, otherJson);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message().rfind("invalid JSON: ", 0), 0u) << bad.error().message();
+  }
+}
+
 TEST(ApiAgainstStub, CapsTheAnswerWhileReading) {
   Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
   platform::http::CurlTransport transport({});

@@ -54,7 +54,8 @@ bool LacksApplicationJson(std::string type) {
 }  // namespace
 
 Result<Answer> Send(const config::Context& ctx, std::string_view method, std::string_view path,
-                    Holder holder, const Query& query, const std::string* jsonBody) {
+                    Holder holder, const Query& query, const std::string* jsonBody,
+                    OtherJson otherJson) {
   Client* api = ctx.client.get();
   if (api == nullptr) return Error("the service client is not set up");
   http::Headers headers;
@@ -78,16 +79,18 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
   if (answer.status > 399) api->Mask(answer.body);
   if (answer.status >= 200 && answer.status <= 299 && http::NamesJson(response->headers) &&
       !answer.body.empty()) {
-    // An application/json body is not shown once it has been read, so its memory goes back
-    // while it is parsed. Another type that names JSON (application/vnd.api+json, text/json)
-    // keeps its body: the foreign-influence lookup refuses such an answer and quotes it.
-    Result<json::Value> value = LacksApplicationJson(answer.contentType)
-                                    ? json::Parse(answer.body)
-                                    : json::ParseConsuming(std::move(answer.body));
+    // A decoded body is not shown, so its memory goes back while it is parsed. The body of
+    // another type that names JSON, which a query refuses and quotes, is kept instead: it is
+    // only checked, and its value let go at once.
+    const bool quoted = otherJson == OtherJson::Quote && LacksApplicationJson(answer.contentType);
+    Result<json::Value> value =
+        quoted ? json::Parse(answer.body) : json::ParseConsuming(std::move(answer.body));
     if (!value.ok()) return value.error();
     if (Status bad = CheckShape(*value, holder)) return *bad;
-    answer.hasValue = !value->is_null();
-    answer.value = std::move(value).value();
+    if (!quoted) {
+      answer.hasValue = !value->is_null();
+      answer.value = std::move(value).value();
+    }
   }
   return answer;
 }

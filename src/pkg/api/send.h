@@ -17,6 +17,14 @@ enum class Holder {
   ObjectList,  // a list of objects
 };
 
+// What a query does with a 2xx answer whose Content-Type names JSON without being
+// application/json (application/vnd.api+json, text/json).
+enum class OtherJson {
+  Read,   // reads it as any JSON answer
+  Quote,  // refuses it, quoting its body: the body is kept and only checked as JSON, its value
+          // is not kept
+};
+
 // An answer of the service.
 struct Answer {
   int status = 0;
@@ -32,9 +40,11 @@ struct Answer {
 // Fails only when the request itself fails: no answer, a URL that cannot be formed, or a 2xx
 // answer whose Content-Type contains "json" and whose body does not decode into the holder
 // (malformed JSON, or another shape). An empty body, JSON null, another content type or
-// another status leave the value absent and are no error.
+// another status leave the value absent and are no error. The body of a decoded answer is let
+// go, but for one that `otherJson` says is quoted.
 Result<Answer> Send(const config::Context& ctx, std::string_view method, std::string_view path,
-                    Holder holder, const Query& query = {}, const std::string* jsonBody = nullptr);
+                    Holder holder, const Query& query = {}, const std::string* jsonBody = nullptr,
+                    OtherJson otherJson = OtherJson::Read);
 
 // "API error: <body trimmed of white space>" for a status above 399; nothing otherwise.
 Status ErrorAnswer(const Answer& answer);

@@ -47,8 +47,8 @@ Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
     return Error::Wrap("invalid package " + platform::format::Quote(packageText),
                        system.ok() ? name.error() : system.error());
   }
-  auto answer =
-      api::Send(ctx, "GET", "/foci/present/" + *system + "/" + *name, api::Holder::Object);
+  auto answer = api::Send(ctx, "GET", "/foci/present/" + *system + "/" + *name, api::Holder::Object,
+                          {}, nullptr, api::OtherJson::Quote);
   if (!answer.ok()) return Error::Wrap("failed to get foci package data", answer.error());
   if (auto refused = api::ErrorAnswer(*answer)) return *refused;
   if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
@@ -68,7 +68,8 @@ std::string BulkRequestBody(const std::vector<handlers::PackageRequest>& package
 Result<platform::json::Value> GetBulkPackages(
     const config::Context& ctx, const std::vector<handlers::PackageRequest>& packages) {
   std::string body = BulkRequestBody(packages);
-  auto answer = api::Send(ctx, "POST", "/foci/present", api::Holder::Object, {}, &body);
+  auto answer = api::Send(ctx, "POST", "/foci/present", api::Holder::Object, {}, &body,
+                          api::OtherJson::Quote);
   if (!answer.ok()) return Error::Wrap("failed to query bulk packages", answer.error());
   if (auto refused = api::ErrorAnswer(*answer)) return *refused;
   // A web page in place of the answer would otherwise read as "nothing found".
