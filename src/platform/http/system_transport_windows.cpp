@@ -9,10 +9,13 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/http/certificate_cause.h"
+#include "platform/http/decode.h"
+#include "platform/http/redirect.h"
 #include "platform/http/system_transport.h"
 #include "platform/http/url_parts.h"
 
@@ -408,7 +411,16 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   }
   Response r;
   ReadHead(h, r);
-  // An answer that announces its length gets its room once.
+  // A compressed answer that is not a redirect the caller will follow is inflated piece by
+  // piece as it arrives, so that its compressed bytes are never held whole beside the text.
+  std::unique_ptr<Inflater> inflater;
+  if (const std::string* encoding = FindHeader(r.headers, "Content-Encoding")) {
+    const std::string* location = FindHeader(r.headers, "Location");
+    if (!IsRedirect(r.status) || location == nullptr || location->empty()) {
+      inflater = Inflater::For(*encoding, maxBody);
+    }
+  }
+  // Any other answer that announces its length gets its room once.
   uint64_t announced = 0;
   bool sized = false;
   if (const std::string* length = FindHeader(r.headers, "Content-Length")) {
@@ -420,25 +432,44 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
       }
       announced = announced * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (sized && announced <= maxBody) ReserveBody(r.body, static_cast<size_t>(announced), maxBody);
+    if (sized && announced <= maxBody && inflater == nullptr) {
+      ReserveBody(r.body, static_cast<size_t>(announced), maxBody);
+    }
   }
   if (request.method == "HEAD" || r.status == 204 || r.status == 304) return r;
   std::string chunk(kReadChunk, '\0');
+  size_t received = 0;  // body bytes as they came, compressed or not
   for (;;) {
     DWORD got = 0;
     if (!WinHttpReadData(h, chunk.data(), kReadChunk, &got)) {
       return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), true)));
     }
     if (got == 0) break;
-    if (got > maxBody - r.body.size()) return Error(AnswerTooLarge(maxBody));
+    if (got > maxBody - received) return Error(AnswerTooLarge(maxBody));
+    received += got;
     try {
-      AppendWithin(r.body, chunk.data(), got, maxBody);
+      if (inflater == nullptr) {
+        AppendWithin(r.body, chunk.data(), got, maxBody);
+      } else if (Status failed = inflater->Add({chunk.data(), got}, r.body)) {
+        return *failed;
+      }
     } catch (...) {
-      return Error("out of memory while reading the answer");
+      return Error(inflater == nullptr ? "out of memory while reading the answer"
+                                       : "out of memory while inflating the answer");
     }
   }
-  if (sized && r.body.size() < announced) {
+  if (sized && received < announced) {
     return Error("the connection closed before the whole answer arrived");
+  }
+  if (inflater != nullptr) {
+    try {
+      if (Status failed = inflater->Finish(r.body)) return *failed;
+    } catch (...) {
+      return Error("out of memory while inflating the answer");
+    }
+    std::erase_if(r.headers, [](const Header& h) {
+      return SameName(h.name, "Content-Encoding") || SameName(h.name, "Content-Length");
+    });
   }
   return r;
 }
