@@ -217,25 +217,26 @@ size_t CountMarksOutsideTexts(const char* text, size_t size) {
 }
 
 // Every value but the first, and every key, follows one of ',', ':', '[' and '{' outside the
-// texts, so their count bounds the number of values, and with it the memory that the index
-// and the tape take (a few dozen bytes per value, far more than the text for a list of small
+// texts, so one more than their count bounds the number of values, and with it the memory that
+// the tape takes (a few dozen bytes per value, far more than the text for a list of small
 // numbers). It is counted before any of that memory is taken; the byte-by-byte count that
 // leaves the texts out is needed only for a text that holds many of these signs.
-bool TooManyValues(const char* text, size_t size) {
-  if (CountMarks(text, size) < kMaxValues) return false;
-  return CountMarksOutsideTexts(text, size) >= kMaxValues;
+size_t MostValues(const char* text, size_t size) {
+  const size_t marks = CountMarks(text, size);
+  if (marks < kMaxValues) return marks + 1;
+  return CountMarksOutsideTexts(text, size) + 1;
 }
 
 // Parses a text followed by the decoder's padding. With `consume`, the text's memory may be
 // given back while the document is built.
 Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
   if (size > kMaxTextBytes) return Fail(Fault::kCapacity);
-  if (TooManyValues(text, size)) return Error(TooManyValuesCause());
+  const size_t values = MostValues(text, size);
+  if (values > kMaxValues) return Error(TooManyValuesCause());
   std::unique_ptr<Stages> stages = SystemStages();
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-  Fault fault = stages->Index(bytes, size);
   Tape tape;
-  if (fault == Fault::kNone) fault = BuildTape(*stages, bytes, size, consume, tape);
+  const Fault fault =
+      BuildTape(*stages, reinterpret_cast<const uint8_t*>(text), size, values, consume, tape);
   if (fault != Fault::kNone) return Fail(fault);
   return Value(Keep(std::move(tape), size), Document::kRoot);
 }

@@ -1,5 +1,6 @@
 #include "platform/json/portable_stages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -168,9 +169,18 @@ int64_t Magnitude(const uint8_t* digits, const uint8_t* end) {
 
 Fault PortableStages::Index(const uint8_t* text, size_t size) {
   if (size > kMaxTextBytes) return Fault::kCapacity;
-  places_.reset(new (std::nothrow) uint32_t[std::max<size_t>(size, 64) + 3]);
-  if (!places_) return Fault::kOutOfMemory;
-  if (size >= (size_t{8} << 20)) memory::AdviseLargePages(places_.get(), size * sizeof(uint32_t));
+  // The places are kept for the next call, and grow only for a longer text.
+  count_ = 0;
+  if (size > capacity_) {
+    capacity_ = 0;
+    const size_t capacity = std::max<size_t>(size, 64);
+    places_.reset(new (std::nothrow) uint32_t[capacity + 3]);
+    if (!places_) return Fault::kOutOfMemory;
+    capacity_ = capacity;
+    if (size >= (size_t{8} << 20)) {
+      memory::AdviseLargePages(places_.get(), size * sizeof(uint32_t));
+    }
+  }
   uint32_t* out = places_.get();
   bool in_text = false;
   bool escaped = false;       // the byte is escaped by an odd run of backslashes before it

@@ -20,6 +20,7 @@ class PortableStages : public Stages {
 
  private:
   std::unique_ptr<uint32_t[]> places_;
+  size_t capacity_ = 0;  // the longest text places_ holds the places of
   uint32_t count_ = 0;
 };
 

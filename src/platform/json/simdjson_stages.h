@@ -17,6 +17,7 @@ class SimdjsonStages : public Stages {
 
  private:
   simdjson::dom::parser parser_;
+  size_t capacity_ = 0;  // the longest text the index holds
 };
 
 // The fault that a decoder's error code stands for.

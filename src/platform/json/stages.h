@@ -43,9 +43,11 @@ class Stages {
  public:
   virtual ~Stages() = default;
 
-  // Indexes the text `text` (`size` bytes followed by kTextPadding bytes). Afterwards
-  // Places() holds Count() places, followed by two places that equal `size` and one 0, so that
-  // a walk that runs past the last value reads what follows the text.
+  // Indexes `size` bytes at `text` (followed by kTextPadding readable bytes) as a text of its
+  // own. Afterwards Places() holds Count() places, counted from `text`, followed by two places
+  // that equal `size` and one 0, so that a walk that runs past the last value reads what follows
+  // the text. The tape builder indexes a long text a window at a time through this, so each
+  // call may be given any part of a text that starts at one of its places.
   virtual Fault Index(const uint8_t* text, size_t size) = 0;
   virtual const uint32_t* Places() const = 0;
   virtual uint32_t Count() const = 0;

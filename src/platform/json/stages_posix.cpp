@@ -84,10 +84,16 @@ Fault FaultOf(simdjson::error_code code) {
 
 Fault SimdjsonStages::Index(const uint8_t* text, size_t size) {
   if (size > simdjson::SIMDJSON_MAXSIZE_BYTES) return Fault::kCapacity;
-  if (auto e = parser_.allocate(std::max<size_t>(size, 64))) return FaultOf(e);
-  if (size >= (size_t{8} << 20)) {
-    memory::AdviseLargePages(parser_.implementation->structural_indexes.get(),
-                             size * sizeof(uint32_t));
+  // The index is kept for the next call, and grows only for a longer text.
+  if (size > capacity_) {
+    capacity_ = 0;
+    const size_t capacity = std::max<size_t>(size, 64);
+    if (auto e = parser_.allocate(capacity)) return FaultOf(e);
+    capacity_ = capacity;
+    if (size >= (size_t{8} << 20)) {
+      memory::AdviseLargePages(parser_.implementation->structural_indexes.get(),
+                               size * sizeof(uint32_t));
+    }
   }
   return FaultOf(parser_.implementation->stage1(text, size, simdjson::stage1_mode::regular));
 }

@@ -13,8 +13,6 @@ namespace {
 using error_code = Fault;
 
 constexpr size_t kLargeText = size_t{8} << 20;
-// How far the reading position moves between two looks at what can be given back.
-constexpr uint32_t kReleaseStep = uint32_t{1} << 16;
 constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
 // A text at least this long is read while what lies behind it is given back.
 constexpr ptrdiff_t kLongText = ptrdiff_t{16} << 20;
@@ -138,24 +136,133 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
   }
 }
 
+bool IsSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The places of a text, a window at a time. Each window starts at a place of the text (or at its
+// start), where no text value is open, and ends where none is open either; all of its places but
+// the last are handed over, and the next window starts at that last one, whose value the window
+// may have cut off. The first stage so finds in a window the places it finds there in the whole
+// text. A window that ends inside a text value ends before its opening quote instead; one that
+// holds fewer than two places grows; and one in which the first stage finds a fault is widened
+// to the rest of the text, so that the fault reported is the one of the whole text.
+class Windows {
+ public:
+  Windows(Stages& stages, const uint8_t* text, size_t size, size_t window)
+      : stages_(stages), text_(text), size_(size), window_(std::max<size_t>(window, 1)) {}
+
+  // Indexes the window that starts at `from`, 0 or a place.
+  Fault Load(size_t from);
+  // Indexes the window after this one.
+  Fault Next() { return Load(base_ + places_[count_]); }
+
+  bool last() const { return last_; }
+  size_t base() const { return base_; }
+  const uint32_t* places() const { return places_; }
+  uint32_t count() const { return count_; }
+  // In the last window: the byte at the text's last place.
+  uint8_t last_byte() const { return lastByte_; }
+
+ private:
+  size_t Cut(size_t from, size_t end) const;
+  size_t OpeningQuote(size_t from, size_t end) const;
+
+  Stages& stages_;
+  const uint8_t* text_;
+  size_t size_;
+  size_t window_;
+  size_t base_ = 0;
+  const uint32_t* places_ = nullptr;
+  uint32_t count_ = 0;
+  bool last_ = false;
+  uint8_t lastByte_ = 0;
+};
+
+// How far back from a window's intended end a quote that opens a text is looked for.
+constexpr size_t kCutLookBack = 4096;
+
+// Where a window from `from` that would end at `end` ends instead: just before a quote that
+// follows a ',', ':', '[' or '{' (white space between), near `end`: outside texts, that is the
+// opening quote of a key or value, and a window that ends there has no text open. Without one,
+// at `end` moved back off the continuation bytes of a UTF-8 character, so that the window ends a
+// character; a text still open there is found by the first stage.
+size_t Windows::Cut(size_t from, size_t end) const {
+  const size_t lowest = end - std::min(kCutLookBack, (end - from) / 2);
+  for (size_t i = end; i > lowest; --i) {
+    if (text_[i] != '"') continue;
+    size_t j = i - 1;
+    while (j > from && IsSpace(text_[j])) --j;
+    const uint8_t c = text_[j];
+    if (c == ',' || c == ':' || c == '[' || c == '{') return i;
+  }
+  for (int k = 0; k < 3 && end > from + 1 && (text_[end] & 0xC0) == 0x80; ++k) --end;
+  return end;
+}
+
+// The opening quote of the text value still open at `end`, in a window that starts at `from`
+// outside any: the last quote before `end` that no backslash escapes. `from` when there is none.
+size_t Windows::OpeningQuote(size_t from, size_t end) const {
+  for (size_t i = end; i-- > from;) {
+    if (text_[i] != '"') continue;
+    size_t run = 0;
+    while (i - run > from && text_[i - run - 1] == '\\') ++run;
+    if (run % 2 == 0) return i;
+  }
+  return from;
+}
+
+Fault Windows::Load(size_t from) {
+  base_ = from;
+  count_ = 0;
+  size_t want = window_;
+  for (;;) {
+    if (want >= size_ - from) {
+      // The rest of the text, as the first stage reads a whole text.
+      last_ = true;
+      const Fault fault = stages_.Index(text_ + from, size_ - from);
+      if (fault != Fault::kNone) return fault;
+      places_ = stages_.Places();
+      count_ = stages_.Count();
+      lastByte_ = text_[from + places_[count_ - 1]];
+      return Fault::kNone;
+    }
+    size_t end = Cut(from, from + want);
+    Fault fault = stages_.Index(text_ + from, end - from);
+    if (fault == Fault::kUnclosedString) {
+      end = OpeningQuote(from, end);
+      if (end > from) fault = stages_.Index(text_ + from, end - from);
+    }
+    if (fault == Fault::kNone && stages_.Count() >= 2) {
+      last_ = false;
+      places_ = stages_.Places();
+      count_ = stages_.Count() - 1;
+      return Fault::kNone;
+    }
+    if (fault == Fault::kNone || fault == Fault::kEmpty || fault == Fault::kUnclosedString) {
+      want = want > (size_ - from) / 2 ? size_ - from : 2 * want;
+    } else {
+      want = size_ - from;
+    }
+  }
+}
+
 class Builder {
  public:
-  Builder(const Stages& stages, const uint8_t* text, size_t size, Tape& out)
+  Builder(Stages& stages, const uint8_t* text, size_t size, size_t window, Tape& out)
       : stages_(stages),
         text_(text),
         size_(size),
-        index_(stages.Places()),
-        count_(stages.Count()),
+        windows_(stages, text, size, window),
         tape_(out.words.get()),
         texts_(out.texts.get()) {}
 
   void GiveBack() {
     textRelease_ = FrontRelease(text_, size_);
-    indexRelease_ = FrontRelease(index_, size_t{count_} * sizeof(uint32_t));
-    releaseAt_ = kReleaseStep;
+    giveBack_ = true;
   }
 
-  error_code Walk();
+  error_code Build();
 
   size_t words() const { return nextWord_; }
   size_t text_bytes() const { return static_cast<size_t>(textAt_ - texts_); }
@@ -167,11 +274,36 @@ class Builder {
     bool list;
   };
 
-  const uint8_t* Advance() {
-    if (next_ == releaseAt_) Release();
-    return text_ + index_[next_++];
+  void TakeWindow() {
+    base_ = text_ + windows_.base();
+    index_ = windows_.places();
+    count_ = windows_.count();
+    next_ = 0;
   }
-  const uint8_t* Peek() const { return text_ + index_[next_]; }
+  // Moves on to the next window; false when the first stage finds a fault there.
+  bool NextWindow() {
+    if (error_code e = windows_.Next(); e != Fault::kNone) {
+      // The walk reads what follows the text from here on.
+      windowFault_ = e;
+      pastEnd_ = static_cast<uint32_t>(size_);
+      base_ = text_;
+      index_ = &pastEnd_;
+      count_ = 0;
+      next_ = 0;
+      return false;
+    }
+    TakeWindow();
+    if (giveBack_) textRelease_.Upto(base_);
+    return true;
+  }
+  const uint8_t* Advance() {
+    if (next_ == count_ && (windowFault_ != Fault::kNone || !windows_.last())) {
+      if (windowFault_ != Fault::kNone || !NextWindow()) return text_ + size_;
+    }
+    return base_ + index_[next_++];
+  }
+  // The place after the last one read; at the end of a window, the first place of the next.
+  const uint8_t* Peek() const { return base_ + index_[next_]; }
   size_t RemainingFrom(const uint8_t* at) const { return size_ - static_cast<size_t>(at - text_); }
 
   void Append(char type, uint64_t payload) {
@@ -182,13 +314,6 @@ class Builder {
     error_code e = stages_.ReadNumber(at, &words);
     if (e == Fault::kNone) nextWord_ = static_cast<size_t>(words - tape_);
     return e;
-  }
-
-  void Release() {
-    releaseAt_ += kReleaseStep;
-    if (next_ == 0) return;
-    textRelease_.Upto(text_ + index_[next_ - 1]);
-    indexRelease_.Upto(index_ + next_ - 1);
   }
 
   error_code Start(bool list) {
@@ -210,8 +335,10 @@ class Builder {
     Append(end, at);
   }
 
+  error_code Walk();
   error_code String(const uint8_t* at);
-  error_code Key(const uint8_t* at);
+  static constexpr uint64_t kNoText = UINT64_MAX;
+  error_code Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen);
   error_code Number(const uint8_t* at);
   error_code LongInteger(const uint8_t* at);
   error_code Primitive(const uint8_t* at, bool root);
@@ -221,27 +348,34 @@ class Builder {
   const Stages& stages_;
   const uint8_t* text_;
   size_t size_;
-  const uint32_t* index_;
-  uint32_t count_;
+  Windows windows_;
+  // The window being read: where its places count from, its places, and the next one to read.
+  const uint8_t* base_ = nullptr;
+  const uint32_t* index_ = nullptr;
+  uint32_t count_ = 0;
   uint32_t next_ = 0;
+  // A fault of the first stage in a later window; the walk then reads what follows the text.
+  error_code windowFault_ = Fault::kNone;
+  uint32_t pastEnd_ = 0;
+  uint8_t root_ = 0;  // the first byte of the root value
   uint64_t* tape_;
   size_t nextWord_ = 0;
   uint8_t* texts_;
   uint8_t* textAt_ = texts_;
   std::vector<Open> open_;
   // For each depth, where the texts of the keys of the last object there start, member by
-  // member.
+  // member, and those of the last text values of its members.
   std::vector<std::vector<uint64_t>> keys_;
-  uint32_t releaseAt_ = UINT32_MAX;  // nothing is given back unless asked
+  std::vector<std::vector<uint64_t>> values_;
+  bool giveBack_ = false;
   FrontRelease textRelease_;
-  FrontRelease indexRelease_;
 };
 
 error_code Builder::String(const uint8_t* at) {
   Append('"', static_cast<uint64_t>(textAt_ - texts_));
   uint8_t* start = textAt_ + sizeof(uint32_t);
   uint8_t* end;
-  if (releaseAt_ != UINT32_MAX && text_ + index_[next_] - at > kLongText) {
+  if (giveBack_ && Peek() - at > kLongText) {
     // A very long text (the next structural character is far off) is copied while the text
     // read so far is given back, so that it is never held twice.
     const uint8_t* mark = at + kReleaseUnit;
@@ -278,31 +412,32 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
   return true;
 }
 
-// A key: the records of a list repeat the same keys, so a key that is the same text as the key
-// at its place in the last object at the same depth refers to that text instead of a copy.
-error_code Builder::Key(const uint8_t* at) {
+// A key, or a text that is a member's value: the records of a list repeat the same keys, and
+// often the same values of some members, so a text that is the same as the one at its place (the
+// key, or the last text value) in an earlier object at the same depth refers to that text
+// instead of a copy. `seen` holds, for each depth and member, where that text starts.
+error_code Builder::Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen) {
   const size_t word = nextWord_;
   uint8_t* const start = textAt_;
   if (error_code e = String(at); e != Fault::kNone) return e;
   const size_t depth = open_.size() - 1;
-  if (keys_.size() <= depth) keys_.resize(depth + 1);
-  std::vector<uint64_t>& last = keys_[depth];
+  if (seen.size() <= depth) seen.resize(depth + 1);
+  std::vector<uint64_t>& last = seen[depth];
   const size_t member = open_.back().count - 1;
   const uint64_t offset = static_cast<uint64_t>(start - texts_);
-  if (member == last.size()) {
-    last.push_back(offset);
-    return Fault::kNone;
+  if (member >= last.size()) {
+    last.resize(member + 1, kNoText);
+  } else if (last[member] != kNoText) {
+    // The length, the bytes and the closing zero. An earlier text ends before this one begins,
+    // so the comparison reads nothing beyond what is written.
+    const size_t bytes = static_cast<size_t>(textAt_ - start);
+    if (SameBytes(texts_ + last[member], start, bytes)) {
+      textAt_ = start;
+      tape_[word] = last[member] | (uint64_t{'"'} << 56);
+      return Fault::kNone;
+    }
   }
-  // The length, the bytes and the closing zero. An earlier text ends before this one begins,
-  // so the comparison reads nothing beyond what is written.
-  const size_t bytes = static_cast<size_t>(textAt_ - start);
-  const uint8_t* earlier = texts_ + last[member];
-  if (SameBytes(earlier, start, bytes)) {
-    textAt_ = start;
-    tape_[word] = last[member] | (uint64_t{'"'} << 56);
-  } else {
-    last[member] = offset;
-  }
+  last[member] = offset;
   return Fault::kNone;
 }
 
@@ -403,15 +538,12 @@ error_code Builder::Value(const uint8_t* at, bool root, Next& next) {
 // The walk of the decoder's own second stage: every container is closed, keys are texts
 // followed by a colon, members and items are separated by commas, and one value fills the text.
 error_code Builder::Walk() {
-  if (count_ == 0) return Fault::kEmpty;
   error_code e = Fault::kNone;
   const uint8_t* value;
   Next next;
   ++nextWord_;  // the root word, written at the end
   value = Advance();
-  // A text that opens a container must close one last.
-  if (*value == '{' && text_[index_[count_ - 1]] != '}') return Fault::kTape;
-  if (*value == '[' && text_[index_[count_ - 1]] != ']') return Fault::kTape;
+  root_ = *value;
   if ((e = Value(value, true, next)) != Fault::kNone) return e;
   if (next == Next::Object) goto object_begin;
   if (next == Next::List) goto array_begin;
@@ -422,11 +554,16 @@ object_begin:
   value = Advance();
   if (*value != '"') return Fault::kTape;
   ++open_.back().count;
-  if ((e = Key(value)) != Fault::kNone) return e;
+  if ((e = Shared(value, keys_)) != Fault::kNone) return e;
 
 object_field:
   if (*Advance() != ':') return Fault::kTape;
-  if ((e = Value(Advance(), false, next)) != Fault::kNone) return e;
+  value = Advance();
+  if (*value == '"') {
+    if ((e = Shared(value, values_)) != Fault::kNone) return e;
+    goto object_continue;
+  }
+  if ((e = Value(value, false, next)) != Fault::kNone) return e;
   if (next == Next::Object) goto object_begin;
   if (next == Next::List) goto array_begin;
 
@@ -436,7 +573,7 @@ object_continue:
       ++open_.back().count;
       value = Advance();
       if (*value != '"') return Fault::kTape;
-      if ((e = Key(value)) != Fault::kNone) return e;
+      if ((e = Shared(value, keys_)) != Fault::kNone) return e;
       goto object_field;
     case '}':
       End('{', '}');
@@ -475,28 +612,45 @@ array_continue:
 document_end:
   Append('r', 0);
   tape_[0] = (uint64_t{'r'} << 56) | nextWord_;
-  if (next_ != count_) return Fault::kTape;
   return Fault::kNone;
+}
+
+// The walk over the windows, and its outcome as the decoder's two stages decide it over the
+// whole text: a fault of the first stage anywhere comes first, then a text that opens a
+// container and does not close one last, then the walk's own fault, then anything after the
+// value.
+error_code Builder::Build() {
+  if (error_code e = windows_.Load(0); e != Fault::kNone) return e;
+  TakeWindow();
+  const error_code walked = Walk();
+  if (windowFault_ != Fault::kNone) return windowFault_;
+  const bool trailing = !windows_.last() || next_ != count_;
+  while (!windows_.last()) {
+    if (error_code e = windows_.Next(); e != Fault::kNone) return e;
+  }
+  if (root_ == '{' && windows_.last_byte() != '}') return Fault::kTape;
+  if (root_ == '[' && windows_.last_byte() != ']') return Fault::kTape;
+  if (walked != Fault::kNone) return walked;
+  return trailing ? Fault::kTape : Fault::kNone;
 }
 
 }  // namespace
 
-Fault BuildTape(const Stages& stages, const uint8_t* text, size_t size, bool give_back_text,
-                Tape& out) {
-  const size_t structurals = stages.Count();
-  // Every value takes at most two words and starts at a structural character; a text takes its
-  // length, its bytes and a terminating zero, and the string reader may write a little beyond.
-  const size_t words = 2 * structurals + 4;
-  const size_t texts = size + 3 * structurals + kTextPadding + 8;
+Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
+                bool give_back_text, Tape& out, size_t window) {
+  // Every value takes at most two words; a text takes its length, its bytes and a terminating
+  // zero, and the string reader may write a little beyond.
+  const size_t words = 2 * values + 4;
+  const size_t texts = size + 3 * values + kTextPadding + 8;
   out.words = std::make_unique_for_overwrite<uint64_t[]>(words);
   out.texts = std::make_unique_for_overwrite<uint8_t[]>(texts);
   if (size >= kLargeText) {
     memory::AdviseLargePages(out.words.get(), words * sizeof(uint64_t));
     memory::AdviseLargePages(out.texts.get(), texts);
   }
-  Builder builder(stages, text, size, out);
+  Builder builder(stages, text, size, window, out);
   if (give_back_text && size >= kLargeText) builder.GiveBack();
-  error_code e = builder.Walk();
+  error_code e = builder.Build();
   out.wordCount = builder.words();
   out.textBytes = builder.text_bytes();
   return e;

@@ -16,17 +16,25 @@ struct Tape {
   size_t textBytes = 0;  // text bytes written
 };
 
-// Builds the tape of the JSON text `text` (`size` bytes followed by the decoder's padding)
-// from the structural index that `stages` made of it, reading texts and numbers through them.
-// The checks and the tape are those of the vectorised decoder's own second stage, with two
-// differences: a whole number of 19 digits or more that no 64-bit integer holds is read as a
-// double instead of failing, and an escaped half of a surrogate pair without its other half is
-// read as U+FFFD.
+// How much of a text the first stage indexes at a time.
+inline constexpr size_t kIndexWindow = size_t{1} << 20;
+
+// Builds the tape of the JSON text `text` (`size` bytes followed by the decoder's padding),
+// indexing it with `stages` a window of about `window` bytes at a time as the walk goes on, so
+// that the places of a long text are never held all at once, and reading its texts and numbers
+// through them. `values` bounds the values that the text can hold (keys counted as values): any
+// value but the first follows a ',', ':', '[' or '{', so one more than the count of those will
+// do; the tape's memory is reserved for that many, and only what is written is touched.
 //
-// When `give_back_text` is set, the pages of the text and of the index that lie wholly behind
-// the reading position are given back to the system as the walk goes on, so that a large text
-// is never held in full beside its tape: the text is lost whatever the outcome.
-Fault BuildTape(const Stages& stages, const uint8_t* text, size_t size, bool give_back_text,
-                Tape& out);
+// The faults and the tape are those of the vectorised decoder's own two stages run over the
+// whole text, with two differences: a whole number of 19 digits or more that no 64-bit integer
+// holds is read as a double instead of failing, and an escaped half of a surrogate pair without
+// its other half is read as U+FFFD.
+//
+// When `give_back_text` is set, the pages of the text that lie wholly behind the reading
+// position are given back to the system as the walk goes on, so that a large text is never
+// held in full beside its tape: the text is lost whatever the outcome.
+Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
+                bool give_back_text, Tape& out, size_t window = kIndexWindow);
 
 }  // namespace orvex::platform::json

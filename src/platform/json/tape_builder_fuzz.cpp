@@ -22,6 +22,9 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
+// Windows small enough for the fuzzer's texts to be indexed in several.
+constexpr size_t kWindow = 16;
+
 // A text of the tape: its length, then its bytes.
 std::string TextAt(const uint8_t* texts, uint64_t word) {
   const uint64_t at = word & ((uint64_t{1} << 56) - 1);
@@ -45,13 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   json::SimdjsonStages vectorised;
   json::portable::PortableStages plain;
   json::Tape plainTape;
-  json::Fault plainFault = plain.Index(bytes, size);
-  if (plainFault == json::Fault::kNone) {
-    plainFault = json::BuildTape(plain, bytes, size, false, plainTape);
-  }
-  json::Fault got = vectorised.Index(bytes, size);
+  const json::Fault plainFault =
+      json::BuildTape(plain, bytes, size, size + 1, false, plainTape, kWindow);
   json::Tape tape;
-  if (got == json::Fault::kNone) got = json::BuildTape(vectorised, bytes, size, false, tape);
+  const json::Fault got = json::BuildTape(vectorised, bytes, size, size + 1, false, tape);
+  // The same in small windows.
+  json::Tape windowed;
+  const json::Fault windowedFault =
+      json::BuildTape(vectorised, bytes, size, size + 1, false, windowed, kWindow);
+  Check(windowedFault == got, "the fault differs when the text is indexed in windows");
+  if (got == json::Fault::kNone) {
+    Check(windowed.wordCount == tape.wordCount &&
+              std::memcmp(windowed.words.get(), tape.words.get(),
+                          tape.wordCount * sizeof(uint64_t)) == 0 &&
+              windowed.textBytes == tape.textBytes &&
+              std::memcmp(windowed.texts.get(), tape.texts.get(), tape.textBytes) == 0,
+          "the tape differs when the text is indexed in windows");
+  }
   if (json::ValidUtf8(reinterpret_cast<const char*>(data), size)) {
     Check(plainFault == got, "the portable stages and the vectorised ones disagree on the fault");
     if (got == json::Fault::kNone) {

@@ -75,14 +75,15 @@ Built Reference(const std::string& text) {
   return b;
 }
 
-// The first stage of `stages` and our tape builder; `pad` is what follows the text.
-Built Ours(const std::string& text, Stages& stages, char pad = ' ', bool give_back = false) {
+// The first stage of `stages` and our tape builder, indexing `window` bytes at a time; `pad` is
+// what follows the text.
+Built Ours(const std::string& text, Stages& stages, char pad = ' ', bool give_back = false,
+           size_t window = kIndexWindow) {
   Built b;
   std::string padded = Padded(text, pad);
   const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
-  b.error = stages.Index(bytes, text.size());
   Tape tape;
-  if (b.error == Fault::kNone) b.error = BuildTape(stages, bytes, text.size(), give_back, tape);
+  b.error = BuildTape(stages, bytes, text.size(), text.size() + 1, give_back, tape, window);
   if (b.error != Fault::kNone) return b;
   b.words.assign(tape.words.get(), tape.words.get() + tape.wordCount);
   b.texts.assign(reinterpret_cast<const char*>(tape.texts.get()), tape.textBytes);
@@ -98,10 +99,14 @@ void ExpectSame(const std::string& text, const std::string& reference_text) {
     // Texts reach the portable stages as valid UTF-8 only: they do not check it again.
     if (stages == &plain && !ValidUtf8(text.data(), text.size())) continue;
     for (char pad : {' ', '\0'}) {
-      Built got = Ours(text, *stages, pad);
-      const std::string shown = text.substr(0, 80) + (stages == &plain ? " (portable)" : "");
-      ASSERT_EQ(got.error, want.error) << shown;
-      EXPECT_TRUE(Resolved(got) == Resolved(want)) << shown;
+      // Indexed whole, and in windows of a few bytes: cut inside texts, numbers and literals.
+      for (size_t window : {kIndexWindow, size_t{1}, size_t{3}, size_t{8}}) {
+        Built got = Ours(text, *stages, pad, false, window);
+        const std::string shown = text.substr(0, 80) + (stages == &plain ? " (portable)" : "") +
+                                  " window " + std::to_string(window);
+        ASSERT_EQ(got.error, want.error) << shown;
+        EXPECT_TRUE(Resolved(got) == Resolved(want)) << shown;
+      }
     }
   }
 }
@@ -213,9 +218,49 @@ TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
   for (const char* text : texts) ExpectSame(text, text);
 }
 
-TEST(TapeBuilder, RepeatedKeysShareTheirText) {
-  // The keys of records in a row are held once; a key that differs at its place, a value
-  // that equals a key, and keys at another depth are held on their own.
+TEST(TapeBuilder, WindowsFindWhatTheWholeTextHolds) {
+  // ExpectSame indexes each text in windows of a few bytes as well: here texts whose windows
+  // end where the first stage must not be misled, and faults that only the whole text decides.
+  const char* texts[] = {
+      // Texts that end in a sign a window may be cut after, quotes escaped, white space.
+      R"(["a,","b:",{"c[":"{"},"d{"])",
+      R"(["\",","","\"",":\\"",""])",
+      R"({ "a" : [ "b" , { "c" : "d" } ] , "e" : "f" })",
+      "["Ã©Ã©Ã©Ã©
+      ","ä¸­ä¸­ä¸­
+      ","ð
+      "]",
+      "[123456789012,true,false,null,-1.25e+10," x "]",
+      "             [1]",
+      "             ",
+      R"(["a long text that no window of a few bytes holds, with "quotes" and \ in it",1])",
+      // A fault of the first stage after a fault of the walk, or after the value.
+      "[1 2," abc"]",
+      "[1 2," abc
+      ",
+      "[1,2] " abc
+      ",
+      "" abc " """,
+      "[1,2,3,4,5,6,7,8,9,""",
+      "{" a ":1," b
+      ":2} "ÿ
+      "",
+      // A container at the root that does not close last, with a fault of the walk before.
+      R"({"a":tru,"b":1)",
+      R"([nul,1,2,3,4] x)",
+      R"([1,2,3,4,5,6,7,8,9,10})",
+      // Anything after the value.
+      "[1,2] [3]",
+      "[1,2]   3",
+      "" abc "                 1",
+  };
+  for (const char* text : texts) ExpectSame(text, text);
+}
+
+TEST(TapeBuilder, RepeatedKeysAndValuesShareTheirText) {
+  // The keys of records in a row are held once, and so are the text values of a member that
+  // repeat; a key or value that differs at its place, a value that equals a key, the items of a
+  // list, and keys and values at another depth are held on their own.
   struct Case {
     const char* text;
     size_t copies;  // of the text "abc" among the texts
@@ -223,7 +268,12 @@ TEST(TapeBuilder, RepeatedKeysShareTheirText) {
       {R"([{"abc":1,"x":2},{"abc":3,"x":4},{"abc":5,"x":6}])", 1},
       {R"([{"abc":1},{"abd":2},{"abc":3}])", 2},
       {R"([{"x":1,"abc":2},{"abc":3,"x":4}])", 2},
-      {R"([{"abc":"abc"},{"abc":"abc"}])", 3},
+      {R"([{"abc":"abc"},{"abc":"abc"}])", 2},
+      {R"([{"x":"abc"},{"x":"abd"},{"x":"abc"}])", 2},
+      {R"([{"x":"abc"},{"x":1},{"x":"abc"}])", 1},
+      {R"([{"x":"abc","y":1},{"x":1,"y":"abc"}])", 2},
+      {R"([{"x":["abc"]},{"x":["abc"]}])", 2},
+      {R"(["abc","abc"])", 2},
       {R"({"abc":{"abc":1},"y":{"abc":2}})", 2},
       {R"([{"ab":1},{"abc":2},{"ab":3}])", 1},
   };
@@ -341,6 +391,10 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
   EXPECT_EQ(given.error, Fault::kNone);
   EXPECT_TRUE(given.words == kept.words);
   EXPECT_TRUE(given.texts == kept.texts);
+  // Indexed in one window instead of many.
+  Built whole = Ours(text, stages, ' ', false, text.size());
+  EXPECT_TRUE(whole.words == kept.words);
+  EXPECT_TRUE(whole.texts == kept.texts);
 
   std::string consumed = text;
   auto a = ParseConsuming(std::move(consumed));
