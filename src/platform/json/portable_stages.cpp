@@ -171,7 +171,7 @@ Fault PortableStages::Index(const uint8_t* text, size_t size) {
   if (size > kMaxTextBytes) return Fault::kCapacity;
   // The places are kept for the next call, and grow only for a longer text.
   count_ = 0;
-  if (size > capacity_) {
+  if (capacity_ == 0 || size > capacity_) {
     capacity_ = 0;
     const size_t capacity = std::max<size_t>(size, 64);
     places_.reset(new (std::nothrow) uint32_t[capacity + 3]);

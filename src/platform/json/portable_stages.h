@@ -20,7 +20,7 @@ class PortableStages : public Stages {
 
  private:
   std::unique_ptr<uint32_t[]> places_;
-  size_t capacity_ = 0;  // the longest text places_ holds the places of
+  size_t capacity_ = 0;  // the longest text places_ holds the places of; 0 before the first
   uint32_t count_ = 0;
 };
 

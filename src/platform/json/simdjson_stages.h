@@ -17,7 +17,7 @@ class SimdjsonStages : public Stages {
 
  private:
   simdjson::dom::parser parser_;
-  size_t capacity_ = 0;  // the longest text the index holds
+  size_t capacity_ = 0;  // the longest text the index holds; 0 before the first
 };
 
 // The fault that a decoder's error code stands for.

@@ -85,7 +85,7 @@ Fault FaultOf(simdjson::error_code code) {
 Fault SimdjsonStages::Index(const uint8_t* text, size_t size) {
   if (size > simdjson::SIMDJSON_MAXSIZE_BYTES) return Fault::kCapacity;
   // The index is kept for the next call, and grows only for a longer text.
-  if (size > capacity_) {
+  if (capacity_ == 0 || size > capacity_) {
     capacity_ = 0;
     const size_t capacity = std::max<size_t>(size, 64);
     if (auto e = parser_.allocate(capacity)) return FaultOf(e);
