@@ -224,27 +224,20 @@ TEST(TapeBuilder, WindowsFindWhatTheWholeTextHolds) {
   const char* texts[] = {
       // Texts that end in a sign a window may be cut after, quotes escaped, white space.
       R"(["a,","b:",{"c[":"{"},"d{"])",
-      R"(["\",","","\"",":\\"",""])",
+      R"(["\\",",\"","\\\"",":\\\\\"",""])",
       R"({ "a" : [ "b" , { "c" : "d" } ] , "e" : "f" })",
-      "["Ã©Ã©Ã©Ã©
-      ","ä¸­ä¸­ä¸­
-      ","ð
-      "]",
-      "[123456789012,true,false,null,-1.25e+10," x "]",
+      "[\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\",\"\xe4\xb8\xad\xe4\xb8\xad\",\"\xf0\x9f\x98\x80\"]",
+      "[123456789012,true,false,null,-1.25e+10,\"x\"]",
       "             [1]",
       "             ",
-      R"(["a long text that no window of a few bytes holds, with "quotes" and \ in it",1])",
+      R"(["a long text that no window of a few bytes holds, with \"quotes\" and \\ in it",1])",
       // A fault of the first stage after a fault of the walk, or after the value.
-      "[1 2," abc"]",
-      "[1 2," abc
-      ",
-      "[1,2] " abc
-      ",
-      "" abc " """,
-      "[1,2,3,4,5,6,7,8,9,""",
-      "{" a ":1," b
-      ":2} "ÿ
-      "",
+      "[1 2,\"abc\x01\"]",
+      "[1 2,\"abc",
+      "[1,2] \"abc",
+      "\"abc\" \"\x01\"",
+      "[1,2,3,4,5,6,7,8,9,\"\x01\"",
+      "{\"a\":1,\"b\":2} \"\xff\"",
       // A container at the root that does not close last, with a fault of the walk before.
       R"({"a":tru,"b":1)",
       R"([nul,1,2,3,4] x)",
@@ -252,7 +245,7 @@ TEST(TapeBuilder, WindowsFindWhatTheWholeTextHolds) {
       // Anything after the value.
       "[1,2] [3]",
       "[1,2]   3",
-      "" abc "                 1",
+      "\"abc\"                 1",
   };
   for (const char* text : texts) ExpectSame(text, text);
 }
