@@ -165,8 +165,10 @@ class Windows {
   uint8_t last_byte() const { return lastByte_; }
 
  private:
-  size_t Cut(size_t from, size_t end) const;
+  size_t Cut(size_t lowest, size_t end) const;
+  bool Unescaped(size_t from, size_t at) const;
   size_t OpeningQuote(size_t from, size_t end) const;
+  size_t TextEnd(size_t open) const;
 
   Stages& stages_;
   const uint8_t* text_;
@@ -182,56 +184,82 @@ class Windows {
 // How far back from a window's intended end a quote that opens a text is looked for.
 constexpr size_t kCutLookBack = 4096;
 
-// Where a window from `from` that would end at `end` ends instead: just before a quote that
-// follows a ',', ':', '[' or '{' (white space between), near `end`: outside texts, that is the
-// opening quote of a key or value, and a window that ends there has no text open. Without one,
-// at `end` moved back off the continuation bytes of a UTF-8 character, so that the window ends a
-// character; a text still open there is found by the first stage.
-size_t Windows::Cut(size_t from, size_t end) const {
-  const size_t lowest = end - std::min(kCutLookBack, (end - from) / 2);
-  for (size_t i = end; i > lowest; --i) {
+// Where a window that should end after `lowest` and at about `end` ends: just before a quote
+// that follows a ',', ':', '[' or '{' (white space between), near `end`: outside texts, that is
+// the opening quote of a key or value, and a window that ends there has no text open. Without
+// one, at `end` moved back off the continuation bytes of a UTF-8 character, so that the window
+// ends a character; a text still open there is found by the first stage.
+size_t Windows::Cut(size_t lowest, size_t end) const {
+  const size_t stop = end - std::min(kCutLookBack, end - lowest);
+  for (size_t i = end; i > stop; --i) {
     if (text_[i] != '"') continue;
     size_t j = i - 1;
-    while (j > from && IsSpace(text_[j])) --j;
+    while (j > lowest && IsSpace(text_[j])) --j;
     const uint8_t c = text_[j];
     if (c == ',' || c == ':' || c == '[' || c == '{') return i;
   }
-  for (int k = 0; k < 3 && end > from + 1 && (text_[end] & 0xC0) == 0x80; ++k) --end;
+  for (int k = 0; k < 3 && end > lowest + 1 && (text_[end] & 0xC0) == 0x80; ++k) --end;
   return end;
+}
+
+// Whether no backslash escapes the byte at `at`, with nothing but `from` and what follows it
+// read: an even run of backslashes stands before it.
+bool Windows::Unescaped(size_t from, size_t at) const {
+  size_t run = 0;
+  while (at - run > from && text_[at - run - 1] == '\\') ++run;
+  return run % 2 == 0;
 }
 
 // The opening quote of the text value still open at `end`, in a window that starts at `from`
 // outside any: the last quote before `end` that no backslash escapes. `from` when there is none.
 size_t Windows::OpeningQuote(size_t from, size_t end) const {
   for (size_t i = end; i-- > from;) {
-    if (text_[i] != '"') continue;
-    size_t run = 0;
-    while (i - run > from && text_[i - run - 1] == '\\') ++run;
-    if (run % 2 == 0) return i;
+    if (text_[i] == '"' && Unescaped(from, i)) return i;
   }
   return from;
+}
+
+// Just after the quote that closes the text value opened at `open`; the text's size when none
+// does.
+size_t Windows::TextEnd(size_t open) const {
+  for (size_t i = open + 1; i < size_;) {
+    const void* quote = std::memchr(text_ + i, '"', size_ - i);
+    if (quote == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(quote) - text_);
+    if (Unescaped(open, at)) return at + 1;
+    i = at + 1;
+  }
+  return size_;
 }
 
 Fault Windows::Load(size_t from) {
   base_ = from;
   count_ = 0;
-  size_t want = window_;
+  const size_t rest = size_ - from;
+  size_t want = window_;  // how long the window should be
+  size_t least = 0;       // and what it must hold at least
   for (;;) {
-    if (want >= size_ - from) {
+    if (want >= rest) {
       // The rest of the text, as the first stage reads a whole text.
       last_ = true;
-      const Fault fault = stages_.Index(text_ + from, size_ - from);
+      const Fault fault = stages_.Index(text_ + from, rest);
       if (fault != Fault::kNone) return fault;
       places_ = stages_.Places();
       count_ = stages_.Count();
       lastByte_ = text_[from + places_[count_ - 1]];
       return Fault::kNone;
     }
-    size_t end = Cut(from, from + want);
+    size_t end = Cut(from + std::max(least, want / 2), from + want);
     Fault fault = stages_.Index(text_ + from, end - from);
     if (fault == Fault::kUnclosedString) {
-      end = OpeningQuote(from, end);
-      if (end > from) fault = stages_.Index(text_ + from, end - from);
+      const size_t open = OpeningQuote(from, end);
+      if (open > from) fault = stages_.Index(text_ + from, open - from);
+      if (open == from || (fault == Fault::kNone && stages_.Count() < 2)) {
+        // Little but that text: the window grows to hold all of it.
+        least = TextEnd(open) - from;
+        want = least < rest - window_ ? least + window_ : rest;
+        continue;
+      }
     }
     if (fault == Fault::kNone && stages_.Count() >= 2) {
       last_ = false;
@@ -240,9 +268,10 @@ Fault Windows::Load(size_t from) {
       return Fault::kNone;
     }
     if (fault == Fault::kNone || fault == Fault::kEmpty || fault == Fault::kUnclosedString) {
-      want = want > (size_ - from) / 2 ? size_ - from : 2 * want;
+      least = want;
+      want = want > rest / 2 ? rest : 2 * want;
     } else {
-      want = size_ - from;
+      want = rest;
     }
   }
 }
