@@ -260,32 +260,41 @@ std::string_view Table::Cells::Keep(std::string_view text) {
   return kept;
 }
 
+std::string_view Table::TextOf(const Cell& cell, bool escape, std::string& scratch,
+                               uint8_t& flags) {
+  std::string_view text;
+  flags = cell.IsNumber() ? kNumber : 0;
+  if (const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder())) {
+    text = borrowed->text;
+  } else {
+    scratch.clear();
+    format::AppendCellText(scratch, cell);
+    text = scratch;
+    flags |= kMade;
+  }
+  if (IsPlain(text)) return flags |= kPlain, text;
+  if (text.find_first_of("\t\r") != std::string_view::npos) {
+    scratch = ResolveControls(std::string(text));
+    text = scratch;
+    flags |= kMade | kChanged;
+    if (IsPlain(text)) return flags |= kPlain, text;
+  }
+  if (escape && term::NeedsEscaping(text)) {
+    // measured and drawn as the terminal shows it, so the borders line up
+    scratch = term::SafeText(text);
+    text = scratch;
+    flags |= kMade | kChanged;
+  }
+  return text;
+}
+
 void Table::Cells::Add(const std::vector<Cell>& cells, bool escape) {
   for (const Cell& cell : cells) {
-    std::string_view text;
-    const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder());
-    if (borrowed != nullptr) {
-      text = borrowed->text;
-    } else {
-      scratch.clear();
-      format::AppendCellText(scratch, cell);
-      text = scratch;
-    }
-    bool plain = IsPlain(text);
-    if (!plain && text.find_first_of("\t\r") != std::string_view::npos) {
-      scratch = ResolveControls(std::string(text));
-      text = Keep(scratch);
-      plain = IsPlain(text);
-    } else if (borrowed == nullptr) {
-      text = Keep(text);
-    }
-    if (escape && !plain && term::NeedsEscaping(text)) {
-      // measured and drawn as the terminal shows it, so the borders line up
-      scratch = term::SafeText(text);
-      text = Keep(scratch);
-    }
+    uint8_t cellFlags = 0;
+    std::string_view text = TextOf(cell, escape, scratch, cellFlags);
+    if (cellFlags & kMade) text = Keep(text);
     texts.push_back(text);
-    flags.push_back(static_cast<uint8_t>((cell.IsNumber() ? kNumber : 0) | (plain ? kPlain : 0)));
+    flags.push_back(static_cast<uint8_t>(cellFlags & (kNumber | kPlain)));
   }
 }
 
@@ -387,16 +396,67 @@ void Table::DrawIn(std::string& out, const Piece& piece) const {
 }
 
 void Table::Measure(const std::vector<Cell>& row) {
-  row_.Clear();
-  row_.Add(row, out_.ShowsEscaped());
-  layout_.Widen(row_, 0, row.size());
+  if (layout_.widths.size() < row.size()) {
+    layout_.widths.resize(row.size(), 0);
+    layout_.right.resize(row.size(), true);
+    plainColumns_.resize(row.size(), true);
+  }
+  const bool escape = out_.ShowsEscaped();
+  for (size_t c = 0; c < row.size(); ++c) {
+    uint8_t flags = 0;
+    std::string_view text = TextOf(row[c], escape, scratch_, flags);
+    if (flags & kPlain) {
+      layout_.widths[c] = std::max(layout_.widths[c], text.size());
+    } else {
+      WidenFor(text, layout_.widths[c]);
+    }
+    if ((flags & (kPlain | kChanged)) != kPlain) plainColumns_[c] = false;
+    if (!(flags & kNumber)) layout_.right[c] = false;
+  }
   measured_ = true;
+}
+
+bool Table::DrawPlainRow(const std::vector<Cell>& row) {
+  const size_t start = drawn_.size();
+  drawn_.resize(start + layout_.line, ' ');
+  char* at = drawn_.data() + start;
+  for (size_t c = 0; c < row.size(); ++c) {
+    std::string_view text;
+    if (const auto* borrowed = std::get_if<format::BorrowedText>(&row[c].holder())) {
+      text = borrowed->text;
+    } else {
+      scratch_.clear();
+      format::AppendCellText(scratch_, row[c]);
+      text = scratch_;
+    }
+    const size_t width = layout_.widths[c];
+    if (text.size() > width) {
+      drawn_.resize(start);
+      return false;
+    }
+    *at = '|';
+    if (!text.empty()) {
+      std::memcpy(at + 2 + (layout_.right[c] ? width - text.size() : 0), text.data(), text.size());
+    }
+    at += width + 3;
+  }
+  at[0] = '|';
+  at[1] = '\n';
+  return true;
 }
 
 void Table::DrawRow(const std::vector<Cell>& row) {
   if (!drawing_) {
     Begin(layout_, drawn_, written_);
     drawing_ = true;
+    // Begin widens the layout to the header's columns, which no measured row may have filled.
+    plainRows_ = layout_.line <= kPiece && plainColumns_.size() == layout_.widths.size() &&
+                 std::find(plainColumns_.begin(), plainColumns_.end(), false) ==
+                     plainColumns_.end();
+  }
+  if (plainRows_ && row.size() == layout_.widths.size() && DrawPlainRow(row)) {
+    if (drawn_.size() >= kPiece) written_(drawn_);
+    return;
   }
   row_.Clear();
   row_.Add(row, out_.ShowsEscaped());
@@ -412,6 +472,7 @@ void Table::Finish() {
   written_(drawn_);
   drawn_ = std::string();
   row_ = Cells();
+  scratch_ = std::string();
 }
 
 std::string Table::Draw() const {

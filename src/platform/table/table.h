@@ -64,6 +64,17 @@ class Table {
   // with a space, so its width is its length and it is drawn as it stands.
   static constexpr uint8_t kNumber = 1;
   static constexpr uint8_t kPlain = 2;
+  // The text was changed on the way (tabs, carriage returns or escapes resolved), or made
+  // from a value: it stands in the scratch text rather than in the cell.
+  static constexpr uint8_t kMade = 4;
+  static constexpr uint8_t kChanged = 8;
+  // A cell's text as measured and drawn, with its flags: the cell's own borrowed text where
+  // that stands as given, otherwise made in `scratch`.
+  static std::string_view TextOf(const Cell& cell, bool escape, std::string& scratch,
+                                 uint8_t& flags);
+  // Draws a row of one-line cells straight from the cells, in columns whose every measured
+  // cell was plain as given; false, with nothing drawn, for a row unlike the measured ones.
+  bool DrawPlainRow(const std::vector<Cell>& row);
   struct Row {
     size_t first = 0;  // its first cell
     size_t count = 0;
@@ -93,6 +104,11 @@ class Table {
   Layout layout_;
   bool measured_ = false;  // a row was measured
   bool drawing_ = false;   // the lines above the rows are written
+  // Of each column, whether every cell measured was plain as given; and whether every column
+  // was, so that rows are drawn from their cells without looking at them again.
+  std::vector<bool> plainColumns_;
+  bool plainRows_ = false;
+  std::string scratch_;
   std::string drawn_;
   std::vector<size_t> cursors_;
   Piece written_;  // writes a piece on out_

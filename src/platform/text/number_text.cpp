@@ -1,6 +1,7 @@
 #include "platform/text/number_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -27,6 +28,19 @@ bool AppendNonFinite(std::string& out, double d) {
     return true;
   }
   return false;
+}
+
+// A whole number of at most `limit` in magnitude (below 2^53, where every whole number is a
+// double of its own) written in decimal, as the shortest and the fixed texts both write it: the
+// common case of counts and ids, without the general conversion. False for any other value,
+// negative zero included.
+bool AppendWhole(std::string& out, double d, double limit) {
+  const double a = std::fabs(d);
+  if (!(a >= 1 && a < limit) || a != std::trunc(a)) return false;
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(d));
+  out.append(buf, r.ptr - buf);
+  return true;
 }
 
 // The decimal exponent of a scientific text such as 1.5e-07.
@@ -91,6 +105,8 @@ void AppendJsonNumber(std::string& out, double d) {
 }
 
 void AppendNumberV(std::string& out, double d) {
+  // A whole number below 1e6 is written without an exponent, digit for digit.
+  if (AppendWhole(out, d, 1e6)) return;
   if (AppendNonFinite(out, d)) return;
   char buf[kBuf];
   if (d == 0) {
@@ -113,6 +129,7 @@ std::string NumberV(double d) {
 }
 
 void AppendFixed(std::string& out, double d, int decimals) {
+  if (decimals <= 0 && AppendWhole(out, d, 9007199254740992.0)) return;
   if (AppendNonFinite(out, d)) return;
   if (decimals < 0) decimals = 0;
   if (decimals > 60) decimals = 60;
