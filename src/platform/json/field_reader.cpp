@@ -1,5 +1,6 @@
 #include "platform/json/field_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/json/document.h"
@@ -11,12 +12,11 @@ const Value FieldReader::kAbsent;
 FieldReader::FieldReader(std::vector<std::string> keys)
     : keys_(std::move(keys)),
       values_(keys_.size()),
-      present_(keys_.size(), false),
+      present_(keys_.size(), 0),
       seen_(keys_.size(), nullptr) {}
 
 size_t FieldReader::Column(std::string_view key, size_t hint) {
   if (hint < keys_.size()) {
-    if (seen_[hint] == key.data() && keys_[hint].size() == key.size()) return hint;
     if (keys_[hint] == key) {
       seen_[hint] = key.data();
       return hint;
@@ -32,13 +32,13 @@ size_t FieldReader::Column(std::string_view key, size_t hint) {
 }
 
 void FieldReader::Read(const Value& object) {
-  present_.assign(keys_.size(), false);
+  std::fill(present_.begin(), present_.end(), 0);
   const Document* doc = object.document();
   if (doc == nullptr) {
     for (size_t c = 0; c < keys_.size(); ++c) {
       if (const Value* v = object.find(keys_[c])) {
         values_[c] = *v;
-        present_[c] = true;
+        present_[c] = 1;
       }
     }
     return;
@@ -50,12 +50,17 @@ void FieldReader::Read(const Value& object) {
   const size_t place = object.place();
   if (doc->Type(place) != '{') return;
   const size_t end = doc->End(place);
+  const size_t columns = keys_.size();
   size_t hint = 0;
   for (size_t i = place + 1; i < end; i = doc->After(i + 1)) {
-    const size_t c = Column(doc->Text(i), hint);
-    if (c == keys_.size()) continue;
+    const std::string_view key = doc->Text(i);
+    // As a rule the key found at this place in the last record: the same text, not its like.
+    const size_t c = hint < columns && seen_[hint] == key.data() && keys_[hint].size() == key.size()
+                         ? hint
+                         : Column(key, hint);
+    if (c == columns) continue;
     values_[c].Repoint(object, i + 1);
-    present_[c] = true;
+    present_[c] = 1;
     hint = c + 1;
   }
 }

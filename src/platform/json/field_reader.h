@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ class FieldReader {
   static const Value kAbsent;
   std::vector<std::string> keys_;
   std::vector<Value> values_;
-  std::vector<bool> present_;
+  std::vector<uint8_t> present_;
   // The records of a list share the texts of their keys: where each key was last found in
   // the document read from, which `held_` keeps alive, so that the next record's key at that
   // place is known without comparing its text.

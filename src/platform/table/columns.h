@@ -30,9 +30,9 @@ void RenderColumns(output::Writer& out, const Columns<Record>& columns, const Re
   cells.reserve(columns.size());
   for (const auto& column : columns) cells.emplace_back(column.header);
   table.SetHeader(cells);
+  // Each row's cells take the places of the last row's, most often of the same kind.
   auto row = [&](const Record& record) -> const std::vector<Cell>& {
-    cells.clear();
-    for (const auto& column : columns) cells.push_back(column.cell(record));
+    for (size_t c = 0; c < columns.size(); ++c) cells[c] = columns[c].cell(record);
     return cells;
   };
   for (const auto& record : records) table.Measure(row(record));

@@ -450,9 +450,9 @@ void Table::DrawRow(const std::vector<Cell>& row) {
     Begin(layout_, drawn_, written_);
     drawing_ = true;
     // Begin widens the layout to the header's columns, which no measured row may have filled.
-    plainRows_ = layout_.line <= kPiece && plainColumns_.size() == layout_.widths.size() &&
-                 std::find(plainColumns_.begin(), plainColumns_.end(), false) ==
-                     plainColumns_.end();
+    plainRows_ =
+        layout_.line <= kPiece && plainColumns_.size() == layout_.widths.size() &&
+        std::find(plainColumns_.begin(), plainColumns_.end(), false) == plainColumns_.end();
   }
   if (plainRows_ && row.size() == layout_.widths.size() && DrawPlainRow(row)) {
     if (drawn_.size() >= kPiece) written_(drawn_);

@@ -1,8 +1,8 @@
 #include "platform/text/number_text.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
