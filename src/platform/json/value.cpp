@@ -47,14 +47,6 @@ Value::Laid& Value::Lay() const {
   return *n.laid;
 }
 
-const Document* Value::document() const {
-  return v_.index() == kNodeIndex ? node().doc.get() : nullptr;
-}
-
-size_t Value::place() const {
-  return v_.index() == kNodeIndex ? node().place : 0;
-}
-
 bool Value::as_bool() const {
   if (v_.index() == kNodeIndex) {
     const Node& n = node();
@@ -212,7 +204,7 @@ Value Value::member(std::string_view key) const {
   return found == 0 ? Value() : Value(n.doc, found);
 }
 
-void Value::Repoint(const Value& from, size_t place) {
+void Value::RepointElsewhere(const Value& from, size_t place) {
   if (v_.index() == kNodeIndex && node().doc.get() == from.document()) {
     Node& n = std::get<Node>(v_);
     n.place = place;

@@ -74,8 +74,14 @@ class Value {
 
   // The parsed document and place this value is read from; null for a value built in the
   // program.
-  const Document* document() const;
-  size_t place() const;
+  const Document* document() const {
+    const Node* n = std::get_if<Node>(&v_);
+    return n != nullptr ? n->doc.get() : nullptr;
+  }
+  size_t place() const {
+    const Node* n = std::get_if<Node>(&v_);
+    return n != nullptr ? n->place : 0;
+  }
 
   friend bool operator==(const Value& a, const Value& b);
 
@@ -83,9 +89,17 @@ class Value {
   // text, is read from. Keeps the document
   // it already refers to when that is the same one, so that reading many members of one
   // document costs no reference counting.
-  void Repoint(const Value& from, size_t place);
+  void Repoint(const Value& from, size_t place) {
+    Node* n = std::get_if<Node>(&v_);
+    if (n != nullptr && n->laid == nullptr && n->doc.get() == from.document()) {
+      n->place = place;
+      return;
+    }
+    RepointElsewhere(from, place);
+  }
 
  private:
+  void RepointElsewhere(const Value& from, size_t place);
   struct Laid;  // the levels laid out so far
   struct Node {
     std::shared_ptr<const Document> doc;

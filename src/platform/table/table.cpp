@@ -213,32 +213,44 @@ namespace {
 
 constexpr size_t kBlock = size_t{1} << 20;
 
+// Whether any of eight bytes is below 0x20, or at 0x7f and above: each such byte sets a top bit.
+bool AnyNotPrintable(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kTops = 0x8080808080808080;
+  return ((((x - 0x20 * kOnes) & ~x) | ((x + kOnes) | x)) & kTops) != 0;
+}
+
+uint64_t Load8(const char* at) {
+  uint64_t x;
+  std::memcpy(&x, at, sizeof x);
+  return x;
+}
+
 bool IsPlain(std::string_view s) {
   if (s.empty()) return true;
   if (s.front() == ' ' || s.back() == ' ') return false;
+  const size_t n = s.size();
   size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time: compared as signed bytes, those of 0x80 and above are below 0x20.
   const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7f);
-  for (; i + 16 <= s.size(); i += 16) {
+  for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
     const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
     if (_mm_movemask_epi8(bad) != 0) return false;
   }
 #endif
-  // Eight bytes at a time: a byte below 0x20, or at 0x7f and above, sets a top bit.
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kTops = 0x8080808080808080;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t x;
-    std::memcpy(&x, s.data() + i, sizeof x);
-    if ((((x - 0x20 * kOnes) & ~x) | ((x + kOnes) | x)) & kTops) return false;
+  if (n < 8) {
+    // A short text padded with printable bytes.
+    uint64_t x = 0x6161616161616161;
+    std::memcpy(&x, s.data(), n);
+    return !AnyNotPrintable(x);
   }
-  for (; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c >= 0x7f) return false;
+  for (; i + 8 <= n; i += 8) {
+    if (AnyNotPrintable(Load8(s.data() + i))) return false;
   }
-  return true;
+  // The last bytes as the end of eight that overlap those already looked at.
+  return i == n || !AnyNotPrintable(Load8(s.data() + n - 8));
 }
 
 }  // namespace

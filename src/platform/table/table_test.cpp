@@ -235,6 +235,45 @@ TEST(TableTest, OneLineRowsDrawAsTheGeneralRowDoes) {
   EXPECT_NE(general.find("| a much longer cell of text |"), std::string::npos) << general;
 }
 
+TEST(TableTest, ASpecialByteIsSeenWhereverItStandsInACell) {
+  // A cell of printable ASCII is drawn as it stands; one byte or character anywhere in it that
+  // is not (a tab, a control shown escaped, a character of two bytes) changes how it is
+  // measured and drawn, whatever the cell's length and the byte's place.
+  struct Special {
+    const char* name;
+    std::string in;   // put into the cell
+    std::string out;  // what stands in its place in the drawing
+    size_t width;     // the columns that takes
+    bool terminal;
+  };
+  const std::vector<Special> specials = {
+      {"tab", "\t", "    ", 4, false},
+      {"two-byte character", "\xc3\xa9", "\xc3\xa9", 1, false},
+      {"delete, escaped", "\x7f", "\\x7f", 4, true},
+      {"escape, escaped", "\x1b", "\\x1b", 4, true},
+  };
+  for (const Special& sp : specials) {
+    for (size_t length = 1; length <= 40; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        const std::string in = std::string(at, 'x') + sp.in + std::string(length - at - 1, 'y');
+        const std::string out = std::string(at, 'x') + sp.out + std::string(length - at - 1, 'y');
+        const size_t width = length - 1 + sp.width;
+        // Built by appending: the compiler warns falsely about adding to a literal.
+        std::string border = "+";
+        border.append(width + 2, '-').append("+\n");
+        std::string padding(width - 1, ' ');
+        Case c{"", {"H"}, {{in}, {"z"}}, "", sp.terminal};
+        c.drawing.append(border).append("| H").append(padding).append(" |\n").append(border);
+        c.drawing.append("| ").append(out).append(" |\n| z").append(padding).append(" |\n");
+        c.drawing.append(border);
+        ASSERT_EQ(Draw(c), c.drawing) << sp.name << ", length " << length << ", at " << at;
+        ASSERT_EQ(DrawMeasured(c), c.drawing)
+            << sp.name << ", length " << length << ", at " << at << ", drawn without keeping";
+      }
+    }
+  }
+}
+
 TEST(TableTest, ResolvesControls) {
   struct Resolve {
     std::string in, out;

@@ -36,9 +36,11 @@ bool AppendNonFinite(std::string& out, double d) {
 // negative zero included.
 bool AppendWhole(std::string& out, double d, double limit) {
   const double a = std::fabs(d);
-  if (!(a >= 1 && a < limit) || a != std::trunc(a)) return false;
+  if (!(a >= 1 && a < limit)) return false;
+  const auto whole = static_cast<int64_t>(d);
+  if (static_cast<double>(whole) != d) return false;
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(d));
+  auto r = std::to_chars(buf, buf + sizeof buf, whole);
   out.append(buf, r.ptr - buf);
   return true;
 }
