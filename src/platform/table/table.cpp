@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <variant>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -253,6 +254,18 @@ bool IsPlain(std::string_view s) {
   return i == n || !AnyNotPrintable(Load8(s.data() + n - 8));
 }
 
+// A cell's text as given: the text it borrows or holds, or else its value's text made in
+// `scratch`.
+std::string_view GivenText(const Cell& cell, std::string& scratch) {
+  if (const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder())) {
+    return borrowed->text;
+  }
+  if (const auto* own = std::get_if<std::string>(&cell.holder())) return *own;
+  scratch.clear();
+  format::AppendCellText(scratch, cell);
+  return scratch;
+}
+
 }  // namespace
 
 std::string_view Table::Cells::Keep(std::string_view text) {
@@ -274,16 +287,9 @@ std::string_view Table::Cells::Keep(std::string_view text) {
 
 std::string_view Table::TextOf(const Cell& cell, bool escape, std::string& scratch,
                                uint8_t& flags) {
-  std::string_view text;
   flags = cell.IsNumber() ? kNumber : 0;
-  if (const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder())) {
-    text = borrowed->text;
-  } else {
-    scratch.clear();
-    format::AppendCellText(scratch, cell);
-    text = scratch;
-    flags |= kMade;
-  }
+  std::string_view text = GivenText(cell, scratch);
+  if (!std::holds_alternative<format::BorrowedText>(cell.holder())) flags |= kMade;
   if (IsPlain(text)) return flags |= kPlain, text;
   if (text.find_first_of("\t\r") != std::string_view::npos) {
     scratch = ResolveControls(std::string(text));
@@ -433,14 +439,7 @@ bool Table::DrawPlainRow(const std::vector<Cell>& row) {
   drawn_.resize(start + layout_.line, ' ');
   char* at = drawn_.data() + start;
   for (size_t c = 0; c < row.size(); ++c) {
-    std::string_view text;
-    if (const auto* borrowed = std::get_if<format::BorrowedText>(&row[c].holder())) {
-      text = borrowed->text;
-    } else {
-      scratch_.clear();
-      format::AppendCellText(scratch_, row[c]);
-      text = scratch_;
-    }
+    const std::string_view text = GivenText(row[c], scratch_);
     const size_t width = layout_.widths[c];
     if (text.size() > width) {
       drawn_.resize(start);

@@ -64,12 +64,12 @@ class Table {
   // with a space, so its width is its length and it is drawn as it stands.
   static constexpr uint8_t kNumber = 1;
   static constexpr uint8_t kPlain = 2;
-  // The text was changed on the way (tabs, carriage returns or escapes resolved), or made
-  // from a value: it stands in the scratch text rather than in the cell.
+  // The text is not borrowed: it stands in the cell or in the scratch text, and is copied
+  // where it is kept. Changed: tabs, carriage returns or escapes were resolved on the way.
   static constexpr uint8_t kMade = 4;
   static constexpr uint8_t kChanged = 8;
-  // A cell's text as measured and drawn, with its flags: the cell's own borrowed text where
-  // that stands as given, otherwise made in `scratch`.
+  // A cell's text as measured and drawn, with its flags: the cell's own text where that
+  // stands as given, otherwise made in `scratch`.
   static std::string_view TextOf(const Cell& cell, bool escape, std::string& scratch,
                                  uint8_t& flags);
   // Draws a row of one-line cells straight from the cells, in columns whose every measured
