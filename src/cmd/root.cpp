@@ -75,9 +75,14 @@ int Run(platform::cli::Command& root, const pkg::config::Context& ctx,
   auto out = [](std::string_view text) { platform::output::Stdout().Write(text); };
   // An error's text may carry what a server sent; once the client is made, the run's secrets
   // are masked there by the mask it shares with the logger.
+  // The text may quote a whole answer, so it is copied only when there is something to mask.
   auto err = [&ctx](std::string_view text) {
+    if (!ctx.client || !ctx.client->ShowsSecret(text)) {
+      platform::output::Stderr().Write(text);
+      return;
+    }
     std::string shown(text);
-    if (ctx.client) ctx.client->Mask(shown);
+    ctx.client->Mask(shown);
     platform::output::Stderr().Write(shown);
   };
   return platform::cli::Execute(root, args, out, err);

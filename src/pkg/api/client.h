@@ -36,6 +36,8 @@ class Client {
   const std::string& BaseUrl() const { return settings_.baseUrl; }
   // Masks the run's secrets in `text`.
   void Mask(std::string& text) const { mask_->Apply(text); }
+  // Whether Mask would change `text`.
+  bool ShowsSecret(std::string_view text) const { return mask_->Finds(text); }
   bool Debug() const { return settings_.debug; }
 
   // Forms the URL from the path and query (see url.h), adds the default headers that

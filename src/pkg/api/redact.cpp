@@ -47,6 +47,13 @@ void SecretMask::Apply(std::string& text) const {
   Scrub(text, password_, ":xxxxx@");
 }
 
+bool SecretMask::Finds(std::string_view text) const {
+  auto holds = [text](const std::string& secret) {
+    return !secret.empty() && text.find(secret) != std::string_view::npos;
+  };
+  return holds(token_) || holds(password_);
+}
+
 void Redact(std::string& text, std::string_view token, std::string_view serviceUrl) {
   SecretMask(token, serviceUrl).Apply(text);
 }

@@ -30,6 +30,8 @@ class SecretMask {
   SecretMask(std::string_view token, std::string_view serviceUrl);
 
   void Apply(std::string& text) const;
+  // Whether Apply would change `text`: a large text is copied to be masked only then.
+  bool Finds(std::string_view text) const;
 
  private:
   std::string token_;     // empty when too short to be looked for

@@ -29,6 +29,8 @@ TEST(Redact, MasksTheTokenAndTheUrlPassword) {
     std::string text = c.text;
     Redact(text, c.token, c.url);
     EXPECT_EQ(text, c.want) << c.text;
+    // A text that would not change is shown as it is, uncopied: the two must agree.
+    EXPECT_EQ(SecretMask(c.token, c.url).Finds(c.text), text != c.text) << c.text;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "pkg/api/send.h"
 
+#include <utility>
+
 #include "pkg/api/client.h"
 #include "platform/json/parse.h"
 #include "platform/text/unicode.h"
@@ -95,17 +97,31 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
   return answer;
 }
 
+namespace {
+
+// "API error: <head><body trimmed of white space>", built in one allocation: the body may be as
+// large as an answer can be, and the message is its only other copy.
+Error QuotingBody(std::string_view head, const Answer& answer) {
+  constexpr std::string_view kPrefix = "API error: ";
+  std::string_view body = platform::text::TrimSpace(answer.body);
+  std::string message;
+  message.reserve(kPrefix.size() + head.size() + body.size());
+  message.append(kPrefix).append(head).append(body);
+  return Error(std::move(message));
+}
+
+}  // namespace
+
 Status ErrorAnswer(const Answer& answer) {
   if (answer.status <= 399) return std::nullopt;
-  return Error("API error: " + std::string(platform::text::TrimSpace(answer.body)));
+  return QuotingBody({}, answer);
 }
 
 Status ErrorAnswerNamingRequest(const Answer& answer) {
   if (answer.status <= 399) return std::nullopt;
-  std::string method = answer.method.empty() ? "GET" : answer.method;
-  std::string url = answer.url.empty() ? "<unknown>" : answer.url;
-  return Error("API error: " + method + " " + url + " -> " +
-               std::string(platform::text::TrimSpace(answer.body)));
+  std::string head = answer.method.empty() ? "GET" : answer.method;
+  head.append(" ").append(answer.url.empty() ? "<unknown>" : answer.url).append(" -> ");
+  return QuotingBody(head, answer);
 }
 
 }  // namespace orvex::pkg::api

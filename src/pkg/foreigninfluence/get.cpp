@@ -13,17 +13,28 @@ namespace {
 // An answer that is not JSON, such as a web page served because the base URL points to the
 // wrong place, is a failure: its body is quoted so that the user sees what came instead. A page
 // that echoes the request back would show the token, so the run's secrets are masked in it.
-Status CheckJsonAnswer(const config::Context& ctx, const api::Answer& answer) {
+// The body may be as large as an answer can be: it is trimmed and masked where it lies, and let
+// go once quoted, so that the quote is its only other copy.
+Status CheckJsonAnswer(const config::Context& ctx, api::Answer& answer) {
   std::string type = answer.contentType;
   for (char& c : type) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   if (type.find("application/json") != std::string::npos) return std::nullopt;
-  std::string body(platform::text::TrimSpace(answer.body));
+  std::string& body = answer.body;
+  std::string_view trimmed = platform::text::TrimSpace(body);
+  const size_t from = static_cast<size_t>(trimmed.data() - body.data());
+  body.erase(from + trimmed.size());
+  body.erase(0, from);
   if (ctx.client) ctx.client->Mask(body);
-  return Error(
-      "unexpected non-JSON response from API (response body = " + platform::format::Quote(body) +
-      "). Check that --url points to the correct Orvex API base URL");
+  std::string message = platform::format::Quote(body);
+  std::string().swap(body);
+  constexpr std::string_view kLead = "unexpected non-JSON response from API (response body = ";
+  constexpr std::string_view kTail = "). Check that --url points to the correct Orvex API base URL";
+  message.reserve(kLead.size() + message.size() + kTail.size());
+  message.insert(0, kLead);
+  message.append(kTail);
+  return Error(std::move(message));
 }
 
 }  // namespace
@@ -50,7 +61,7 @@ Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
   auto answer = api::Send(ctx, "GET", "/foci/present/" + *system + "/" + *name, api::Holder::Object,
                           {}, nullptr, api::OtherJson::Quote);
   if (!answer.ok()) return Error::Wrap("failed to get foci package data", answer.error());
-  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
   if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
   return std::move(answer->value);
 }
@@ -71,7 +82,7 @@ Result<platform::json::Value> GetBulkPackages(
   auto answer = api::Send(ctx, "POST", "/foci/present", api::Holder::Object, {}, &body,
                           api::OtherJson::Quote);
   if (!answer.ok()) return Error::Wrap("failed to query bulk packages", answer.error());
-  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
   // A web page in place of the answer would otherwise read as "nothing found".
   if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
   return std::move(answer->value);

@@ -33,7 +33,7 @@ Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& p
   }
   if (auto refused = api::ErrorAnswer(*answer)) {
     log->Debug(refused->message());
-    lookup.failure = refused;
+    lookup.failure = std::move(refused);
     return lookup;
   }
   lookup.answer = std::move(answer->value);

@@ -28,7 +28,7 @@ Result<platform::json::Value> GetRepoList(const config::Context& ctx, const std:
   if (!path.ok()) return Error::Wrap(failure, path.error());
   auto answer = api::Send(ctx, "GET", *path, api::Holder::ObjectList);
   if (!answer.ok()) return Error::Wrap(failure, answer.error());
-  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
   return std::move(answer->value);
 }
 
@@ -66,7 +66,7 @@ Result<CommitCounts> GetRepoCommitCount(const config::Context& ctx, const std::s
   if (!path.ok()) return Error::Wrap(kFailure, path.error());
   auto answer = api::Send(ctx, "GET", *path, api::Holder::Object, query);
   if (!answer.ok()) return Error::Wrap(kFailure, answer.error());
-  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
   if (!answer->hasValue) return CommitCounts{};
   auto counts = platform::json::Decode<CommitCounts>(answer->value);
   if (!counts.ok()) return Error::Wrap(kFailure, counts.error());

@@ -27,7 +27,7 @@ Result<platform::json::Value> GetByEmail(const config::Context& ctx, std::string
 Result<platform::json::Value> doSearch(const config::Context& ctx, const std::string& query) {
   auto answer = api::Send(ctx, "GET", "/user/search", api::Holder::Any, {{"query", query}});
   if (!answer.ok()) return Error::Wrap("failed to search users", answer.error());
-  if (auto refused = api::ErrorAnswerNamingRequest(*answer)) return *refused;
+  if (auto refused = api::ErrorAnswerNamingRequest(*answer)) return std::move(*refused);
   return std::move(answer->value);
 }
 

@@ -20,7 +20,7 @@ Result<platform::json::Value> GetSingleUser(const config::Context& ctx, int64_t 
   if (!id.ok()) return id.error();
   auto answer = api::Send(ctx, "GET", "/user/id/" + *id, api::Holder::Object);
   if (!answer.ok()) return Error::Wrap("failed to get user data", answer.error());
-  if (auto refused = api::ErrorAnswer(*answer)) return *refused;
+  if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
   return std::move(answer->value);
 }
 

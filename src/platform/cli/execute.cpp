@@ -88,7 +88,14 @@ int Execute(Command& root, const std::vector<std::string>& args, Writer out, Wri
     status = Error(e.what());
   }
   if (status) {
-    root.PrintErr("Error: " + status->message() + "\n");
+    // The message may quote a whole answer: the line is its one copy, and the message goes
+    // before the line is written.
+    constexpr std::string_view kLead = "Error: ";
+    std::string line;
+    line.reserve(kLead.size() + status->message().size() + 1);
+    line.append(kLead).append(status->message()).push_back('\n');
+    status.reset();
+    root.PrintErr(line);
     return 1;
   }
   return 0;
