@@ -309,7 +309,9 @@ TEST(ApiAgainstStub, KeepsABodyOnlyWhereItIsQuoted) {
     auto a = Send(kCtx, "GET", c.path, Holder::Object, {}, nullptr, c.otherJson);
     ASSERT_TRUE(a.ok()) << c.path << quote << ": " << a.error().message();
     EXPECT_EQ(a->hasValue, c.value) << c.path << quote;
-    if (c.value) EXPECT_NE(a->value.find("a"), nullptr) << c.path << quote;
+    if (c.value) {
+      EXPECT_NE(a->value.find("a"), nullptr) << c.path << quote;
+    }
     EXPECT_EQ(a->body, c.body) << c.path << quote;
   }
   // Kept or not, a body that does not decode fails the request.
