@@ -425,20 +425,21 @@ error_code Builder::String(const uint8_t* at) {
   return Fault::kNone;
 }
 
-// Whether `n` bytes at `a` and at `b` are the same: eight at a time, without a library call,
-// for the short texts of keys.
+// Whether `n` bytes at `a` and at `b` are the same: eight at a time, the last eight (or four)
+// overlapping those before, without a library call, for the short texts of keys. `n` is at
+// least 5: a text's length and its closing zero.
 bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    if (x != y) return false;
+  auto same = [a, b](size_t at, auto word) {
+    decltype(word) x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (n < 8) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (!same(i, uint64_t{})) return false;
   }
-  for (; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+  return same(n - 8, uint64_t{});
 }
 
 // A key, or a text that is a member's value: the records of a list repeat the same keys, and
