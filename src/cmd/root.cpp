@@ -40,7 +40,12 @@ Status MakeRun(pkg::config::Context& run, const platform::cli::Command& cmd, int
   run.form = platform::output::FormOf(config->OutputFormat);
   auto mask = std::make_shared<const pkg::api::SecretMask>(config->ApiToken, config->OrvexUrl);
   // From here on no log line shows the token or the service URL's password.
-  run.log->SetRedactor([mask](std::string& text) { mask->Apply(text); });
+  run.log->SetRedactor([mask](std::string_view text, std::string& masked) {
+    if (!mask->Finds(text)) return false;
+    masked.assign(text);
+    mask->Apply(masked);
+    return true;
+  });
   run.log->Debug("Orvex Url: " + config->OrvexUrl);
   auto client =
       pkg::api::New(config->OrvexUrl, config->ApiToken, config->VerboseLevel > 2, mask, connection);

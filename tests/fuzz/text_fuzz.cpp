@@ -55,7 +55,7 @@ void CheckStringRoundTrip(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
-  (void)format::Quote(in);
+  if (format::Quote(in).size() != format::QuotedSize(in)) std::abort();
   (void)format::QuoteBackquoteOrDouble(in);
   (void)text::ToUpper(in);
   (void)text::DisplayWidth(in);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry.time = "2025-01-31T14:05:09Z";
   entry.caller = std::string(in.substr(0, 16));
   entry.message = in;
-  entry.fields = {{"error", std::string(in), false}, {"raw", std::string(in), true}};
+  entry.fields = {{"error", in, false}, {"raw", in, true}};
   (void)logging::RenderLine(entry, {true, true});
   (void)logging::RenderLine(entry, {false, false});
 

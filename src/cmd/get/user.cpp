@@ -18,7 +18,7 @@ Status processSingleUser(const Context& ctx, int64_t userid) {
   auto record = pkg::user::GetSingleUser(ctx, userid);
   if (!record.ok()) {
     ctx.log->Error("failed to process single user", record.error());
-    return record.error();
+    return std::move(record).error();
   }
   std::vector<platform::json::Value> result;
   result.push_back(std::move(record).value());

@@ -49,12 +49,14 @@ void Logger::Log(Level level, std::string_view message, std::vector<Field> field
   entry.level = level;
   entry.message = message;
   entry.fields = std::move(fields);
-  std::string redacted;
+  std::string maskedMessage;
+  // Sized once: the fields' values may point into these strings.
+  std::vector<std::string> maskedValues(redact_ ? entry.fields.size() : 0);
   if (redact_) {
-    redacted = std::string(message);
-    redact_(redacted);
-    entry.message = redacted;
-    for (auto& field : entry.fields) redact_(field.value);
+    if (redact_(message, maskedMessage)) entry.message = maskedMessage;
+    for (size_t i = 0; i < entry.fields.size(); ++i) {
+      if (redact_(entry.fields[i].value, maskedValues[i])) entry.fields[i].value = maskedValues[i];
+    }
   }
   if (options_.timestamp) entry.time = FormatTime(std::time(nullptr));
   if (options_.caller) {

@@ -35,8 +35,10 @@ class Logger {
 
   explicit Logger(Options options);
 
-  // Masks secrets in every message and field value from now on, before a line is rendered.
-  using Redactor = std::function<void(std::string& text)>;
+  // Masks secrets in every message and field value from now on, before a line is rendered:
+  // given a text, returns false when it holds no secret, else true with the masked text in
+  // `masked`. A text without secrets is never copied.
+  using Redactor = std::function<bool(std::string_view text, std::string& masked)>;
   void SetRedactor(Redactor redact) { redact_ = std::move(redact); }
 
   bool Enabled(Level level) const { return level >= options_.threshold; }

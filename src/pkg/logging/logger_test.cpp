@@ -70,6 +70,24 @@ TEST(LoggerTest, WritesEntriesAtOrAboveTheThreshold) {
   EXPECT_EQ(quiet.lines, "");
 }
 
+TEST(LoggerTest, SecretsAreMaskedInTheMessageAndEachField) {
+  Captured c;
+  auto log = NewWithOptions(0, false, c.Options());
+  log->SetRedactor([](std::string_view text, std::string& masked) {
+    if (text.find("tok") == std::string_view::npos) return false;
+    masked.assign(text);
+    for (size_t at; (at = masked.find("tok")) != std::string::npos;) masked.replace(at, 3, "***");
+    return true;
+  });
+  // Short masked texts, each held in its own string: none may point into another's place.
+  log->Log(Level::Info, "m tok", {{"a", "tok", false}, {"b", "x", false}, {"c", "tok tok", false}},
+           nullptr, 0);
+  log->Error("failed", orvex::Error("bad tok"));
+  EXPECT_EQ(c.lines,
+            "INFO m *** (a=***) (b=x) (c=\"*** ***\")\n"
+            "ERROR failed [error=\"bad ***\"]\n");
+}
+
 TEST(LoggerTest, CallerIsWhereTheEntryWasWritten) {
   Captured c;
   auto log = NewWithOptions(1, false, c.Options());

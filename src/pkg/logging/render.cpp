@@ -51,19 +51,27 @@ constexpr int kDarkGrey = 90;
 
 }  // namespace
 
-std::string FieldValueText(std::string_view value) {
+namespace {
+
+bool NeedsQuotes(std::string_view value) {
   for (unsigned char c : value) {
-    if (c <= 0x20 || c > 0x7E || c == '"' || c == '\\') return platform::format::Quote(value);
+    if (c <= 0x20 || c > 0x7E || c == '"' || c == '\\') return true;
   }
-  return std::string(value);
+  return false;
+}
+
+}  // namespace
+
+std::string FieldValueText(std::string_view value) {
+  return NeedsQuotes(value) ? platform::format::Quote(value) : std::string(value);
 }
 
 std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
-  std::string line;
-  auto part = [&line](const std::string& text) {
+  std::string head;
+  auto part = [&head](std::string_view text) {
     if (text.empty()) return;
-    if (!line.empty()) line.push_back(' ');
-    line += text;
+    if (!head.empty()) head.push_back(' ');
+    head += text;
   };
   if (!entry.time.empty()) part(Colorize(entry.time, kDarkGrey, colors.emphasis));
   LevelLook look = LookOf(entry.level);
@@ -71,7 +79,6 @@ std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
   if (!entry.caller.empty()) {
     part(Colorize(entry.caller, kBold, colors.emphasis) + Colorize(" >", kCyan, colors.emphasis));
   }
-  part(std::string(entry.message));
 
   std::vector<const Field*> fields;
   for (const Field& f : entry.fields) fields.push_back(&f);
@@ -80,14 +87,39 @@ std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
     if (aError != bError) return aError;
     return a->name < b->name;
   });
+  // A field's value may be as long as an answer: the line is measured first, so that it is the
+  // value's only other copy and is never moved while it grows.
+  struct Shown {
+    std::string name;  // coloured as asked
+    bool quoted;
+  };
+  std::vector<Shown> shown;
+  size_t size = head.size() + 1 + entry.message.size() + 1;
+  for (const Field* f : fields) {
+    Shown s{Colorize(f->name, kFieldNameColor, colors.color), !f->raw && NeedsQuotes(f->value)};
+    size +=
+        4 + s.name.size() + (s.quoted ? platform::format::QuotedSize(f->value) : f->value.size());
+    shown.push_back(std::move(s));
+  }
+
+  std::string line;
+  line.reserve(size);
+  line += head;
+  if (!entry.message.empty()) {
+    if (!line.empty()) line.push_back(' ');
+    line += entry.message;
+  }
   for (size_t i = 0; i < fields.size(); ++i) {
     const Field& f = *fields[i];
     bool isError = f.name == "error";
-    line += " ";
-    line += isError ? "[" : "(";
-    line += Colorize(f.name, kFieldNameColor, colors.color);
+    line += isError ? " [" : " (";
+    line += shown[i].name;
     line += "=";
-    line += f.raw ? f.value : FieldValueText(f.value);
+    if (shown[i].quoted) {
+      platform::format::AppendQuoted(line, f.value);
+    } else {
+      line += f.value;
+    }
     line += isError ? "]" : ")";
   }
   line.push_back('\n');

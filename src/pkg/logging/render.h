@@ -11,10 +11,11 @@
 namespace orvex::pkg::logging {
 
 // A named value attached to an entry. Texts are quoted when they need it; raw values
-// (numbers, true/false/null, compact JSON) are written as they are.
+// (numbers, true/false/null, compact JSON) are written as they are. The value is the caller's
+// text, not a copy: an error may quote an answer as large as an answer can be.
 struct Field {
   std::string name;
-  std::string value;
+  std::string_view value;
   bool raw = false;
 };
 
@@ -27,7 +28,7 @@ struct Entry {
   std::vector<Field> fields;
 };
 
-// The line for an entry, line feed included:
+// The line for an entry, line feed included, built in one reservation of its exact length:
 // [time] LEVEL [caller >] message [error=...] (name=value)...
 std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors);
 

@@ -7,58 +7,104 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendHex(std::string& out, uint32_t v, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-    out.push_back(kHex[(v >> shift) & 0xF]);
-}
+// At most 10 bytes: the longest escape is a backslash, "U" and 8 hex digits.
+struct Piece {
+  char bytes[10];
+  size_t size = 0;
 
-// Appends one valid character, escaped when needed; quote is the enclosing quote character.
-void AppendEscapedRune(std::string& out, char32_t r, char quote) {
+  void Put(char c) { bytes[size++] = c; }
+  void Put(std::string_view s) {
+    for (char c : s) Put(c);
+  }
+  void Hex(uint32_t v, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) Put(kHex[(v >> shift) & 0xF]);
+  }
+};
+
+// One valid character, escaped when needed; quote is the enclosing quote character.
+Piece EscapedRune(char32_t r, char quote) {
+  Piece p;
   if (r == static_cast<char32_t>(quote) || r == '\\') {
-    out.push_back('\\');
-    out.push_back(static_cast<char>(r));
-    return;
+    p.Put('\\');
+    p.Put(static_cast<char>(r));
+    return p;
   }
   if (IsPrint(r)) {
-    text::AppendRune(out, r);
-    return;
+    std::string utf8;
+    text::AppendRune(utf8, r);
+    p.Put(utf8);
+    return p;
   }
   switch (r) {
     case '\a':
-      out += "\\a";
-      return;
+      p.Put("\\a");
+      return p;
     case '\b':
-      out += "\\b";
-      return;
+      p.Put("\\b");
+      return p;
     case '\f':
-      out += "\\f";
-      return;
+      p.Put("\\f");
+      return p;
     case '\n':
-      out += "\\n";
-      return;
+      p.Put("\\n");
+      return p;
     case '\r':
-      out += "\\r";
-      return;
+      p.Put("\\r");
+      return p;
     case '\t':
-      out += "\\t";
-      return;
+      p.Put("\\t");
+      return p;
     case '\v':
-      out += "\\v";
-      return;
+      p.Put("\\v");
+      return p;
     default:
       break;
   }
   if (r < ' ' || r == 0x7F) {
-    out += "\\x";
-    AppendHex(out, r, 2);
+    p.Put("\\x");
+    p.Hex(r, 2);
   } else if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) {
-    out += "\\ufffd";
+    p.Put("\\ufffd");
   } else if (r < 0x10000) {
-    out += "\\u";
-    AppendHex(out, r, 4);
+    p.Put("\\u");
+    p.Hex(r, 4);
   } else {
-    out += "\\U";
-    AppendHex(out, r, 8);
+    p.Put("\\U");
+    p.Hex(r, 8);
+  }
+  return p;
+}
+
+// Walks the text as Quote writes it between its quotes, handing `run` each stretch of bytes
+// that stands unchanged and `piece` each escaped or re-encoded part.
+template <class Run, class PieceOut>
+void WalkQuoted(std::string_view s, Run&& run, PieceOut&& piece) {
+  size_t i = 0;
+  while (i < s.size()) {
+    // Printable ASCII other than the quote and the backslash goes in one step.
+    size_t start = i;
+    while (i < s.size()) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+      ++i;
+    }
+    if (i > start) run(s.substr(start, i - start));
+    if (i >= s.size()) break;
+    text::Rune r = text::DecodeRune(s, i);
+    if (r.code == text::kInvalidRune) {
+      Piece p;
+      p.Put("\\x");
+      p.Hex(static_cast<unsigned char>(s[i]), 2);
+      piece(p);
+      ++i;
+      continue;
+    }
+    if (r.code != '"' && r.code != '\\' && IsPrint(r.code)) {
+      run(s.substr(i, r.size));  // a valid character's own bytes
+    } else {
+      piece(EscapedRune(r.code, '"'));
+    }
+    i += r.size;
   }
 }
 
@@ -73,25 +119,30 @@ bool IsPrint(char32_t r) {
 std::string Quote(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
-  out.push_back('"');
-  for (size_t i = 0; i < s.size();) {
-    text::Rune r = text::DecodeRune(s, i);
-    if (r.code == text::kInvalidRune) {
-      out += "\\x";
-      AppendHex(out, static_cast<unsigned char>(s[i]), 2);
-      ++i;
-      continue;
-    }
-    AppendEscapedRune(out, r.code, '"');
-    i += r.size;
-  }
-  out.push_back('"');
+  AppendQuoted(out, s);
   return out;
 }
 
+void AppendQuoted(std::string& out, std::string_view s) {
+  out.push_back('"');
+  WalkQuoted(
+      s, [&out](std::string_view run) { out.append(run); },
+      [&out](const Piece& p) { out.append(p.bytes, p.size); });
+  out.push_back('"');
+}
+
+size_t QuotedSize(std::string_view s) {
+  size_t size = 2;
+  WalkQuoted(
+      s, [&size](std::string_view run) { size += run.size(); },
+      [&size](const Piece& p) { size += p.size; });
+  return size;
+}
+
 std::string QuoteRune(char32_t r) {
+  Piece p = EscapedRune(r, '\'');
   std::string out = "'";
-  AppendEscapedRune(out, r, '\'');
+  out.append(p.bytes, p.size);
   out.push_back('\'');
   return out;
 }

@@ -11,6 +11,11 @@ namespace orvex::platform::format {
 // non-ASCII ones included, stay as they are.
 std::string Quote(std::string_view s);
 
+// Quote(s) appended to `out`, without a copy of its own; QuotedSize(s) is its length, for
+// reserving a large text's room at once.
+void AppendQuoted(std::string& out, std::string_view s);
+size_t QuotedSize(std::string_view s);
+
 // One character in single quotes with the same escapes ("'" becomes \', a double quote stays).
 std::string QuoteRune(char32_t r);
 

@@ -35,7 +35,13 @@ TEST(QuoteTest, MatchesTheUsualDoubleQuotedForm) {
       {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},     // a real replacement character
       {"'", R"("'")"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Quote(c.in), c.want) << c.want;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Quote(c.in), c.want) << c.want;
+    EXPECT_EQ(QuotedSize(c.in), c.want.size()) << c.want;
+    std::string appended = "x=";
+    AppendQuoted(appended, c.in);
+    EXPECT_EQ(appended, "x=" + c.want);
+  }
 }
 
 TEST(QuoteTest, QuoteRuneUsesSingleQuotes) {

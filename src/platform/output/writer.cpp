@@ -29,8 +29,12 @@ void SetTransientLine(TransientLine* line) {
 
 bool WriteAll(int fd, std::string_view text) {
   if ((fd == 1 || fd == 2) && Transient() != nullptr && !text.empty()) Transient()->BeforeWrite(fd);
-  std::string escaped;  // a terminal is shown control characters from outside, not given them
-  return WriteAllRaw(fd, term::ShownOn(fd, text, escaped));
+  // A terminal is shown control characters from outside, not given them.
+  if (term::OnTerminal(fd) && term::NeedsEscaping(text)) {
+    return term::ShowInPieces(text,
+                              [fd](std::string_view piece) { return WriteAllRaw(fd, piece); });
+  }
+  return WriteAllRaw(fd, text);
 }
 
 bool WriteAllRaw(int fd, std::string_view text) {

@@ -126,10 +126,30 @@ std::string SafeText(std::string_view text) {
   return out;
 }
 
-std::string_view ShownOn(int fd, std::string_view text, std::string& storage) {
-  if (!OnTerminal(fd) || !NeedsEscaping(text)) return text;
-  storage = SafeText(text);
-  return storage;
+bool ShowInPieces(std::string_view text, const std::function<bool(std::string_view)>& write,
+                  size_t piece) {
+  std::string out;
+  out.reserve(piece + 8);
+  bool ok = true;
+  auto flush = [&] {
+    ok = write(out);
+    out.clear();
+    return ok;
+  };
+  Scan(
+      text,
+      [&](size_t at, size_t n) {
+        out.append(text.substr(at, n));
+        return out.size() < piece || flush();
+      },
+      [&](std::string_view prefix, unsigned char c) {
+        out.append(prefix);
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+        return out.size() < piece || flush();
+      });
+  if (ok && !out.empty()) flush();
+  return ok;
 }
 
 }  // namespace orvex::platform::term

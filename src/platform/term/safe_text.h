@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,13 @@ bool NeedsEscaping(std::string_view text);
 // output and standard error are asked once per run.
 bool OnTerminal(int fd);
 
-// What reaches the file descriptor `fd`: `text` unchanged unless `fd` is a terminal and the text
-// needs escaping, in which case SafeText(text) is built in `storage` and a view of it returned.
-std::string_view ShownOn(int fd, std::string_view text, std::string& storage);
+// The room of one piece that ShowInPieces hands on.
+inline constexpr size_t kShownPiece = size_t{64} << 10;
+
+// Hands SafeText(text) to `write` in pieces of about `piece` bytes (a few more where an escape
+// ends one), so that a long text is never escaped whole beside itself. Stops at the first write
+// that fails, and returns whether all succeeded.
+bool ShowInPieces(std::string_view text, const std::function<bool(std::string_view)>& write,
+                  size_t piece = kShownPiece);
 
 }  // namespace orvex::platform::term

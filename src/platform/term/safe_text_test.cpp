@@ -1,7 +1,8 @@
 #include "platform/term/safe_text.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 namespace orvex::platform::term {
 namespace {
@@ -45,14 +46,40 @@ TEST(SafeText, ControlCharactersBecomeVisible) {
   }
 }
 
-TEST(SafeText, NothingChangesOffTheTerminal) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::string storage;
-  std::string_view text = "\x1b]0;owned\x07";
-  EXPECT_EQ(ShownOn(fds[1], text, storage).data(), text.data());
-  ::close(fds[0]);
-  ::close(fds[1]);
+TEST(SafeText, PiecesMakeUpTheWholeEscapedText) {
+  const std::string texts[] = {
+      "plain text that needs nothing",
+      "\x1b]0;owned\x07title \x1b[31mred\x1b[0m \xc2\x9b x \u202e y \x9b",
+      std::string(100, '\x01') + "\xe2\x80\xae" + std::string(70, 'a'),
+  };
+  for (const std::string& text : texts) {
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, kShownPiece}) {
+      std::string joined;
+      size_t longest = 0;
+      EXPECT_TRUE(ShowInPieces(
+          text,
+          [&](std::string_view p) {
+            joined += p;
+            longest = std::max(longest, p.size());
+            return !p.empty();
+          },
+          piece));
+      EXPECT_EQ(joined, SafeText(text)) << piece;
+      EXPECT_LE(longest, piece + 8) << piece;  // one step past the room at most
+    }
+  }
+}
+
+TEST(SafeText, PiecesStopAtTheFirstFailedWrite) {
+  int writes = 0;
+  EXPECT_FALSE(ShowInPieces(
+      std::string(10, '\x01'),
+      [&](std::string_view) {
+        ++writes;
+        return false;
+      },
+      4));
+  EXPECT_EQ(writes, 1);
 }
 
 }  // namespace
