@@ -93,14 +93,19 @@ void Document::Members(size_t place, std::vector<std::pair<std::string_view, siz
   for (uint32_t k : order) out.push_back(received[k]);
 }
 
-bool MemberOrder::Same(const Sorted& s, const Member* members, size_t n) const {
+bool MemberOrder::Same(Sorted& s, const Member* members, size_t n) {
   if (s.ends.size() != n) return false;
+  const bool known = s.document == document_;
   uint32_t from = 0;
   for (size_t k = 0; k < n; ++k) {
-    const std::string_view seen(s.keys.data() + from, s.ends[k] - from);
-    if (!SameKey(seen, members[k].first)) return false;
+    const std::string_view key = members[k].first;
+    if (!known || s.seen[k] != key.data() || s.ends[k] - from != key.size()) {
+      if (!SameKey(std::string_view(s.keys.data() + from, s.ends[k] - from), key)) return false;
+      s.seen[k] = key.data();
+    }
     from = s.ends[k];
   }
+  s.document = document_;
   return true;
 }
 
@@ -116,9 +121,12 @@ void MemberOrder::Members(const Document& doc, size_t place, size_t depth,
   if (!Same(s, received_.data(), received_.size())) {
     s.keys.clear();
     s.ends.clear();
+    s.seen.clear();
+    s.document = document_;
     for (const Member& m : received_) {
       s.keys.append(m.first);
       s.ends.push_back(static_cast<uint32_t>(s.keys.size()));
+      s.seen.push_back(m.first.data());
     }
     SortedPositions(received_.data(), received_.size(), s.order);
   }

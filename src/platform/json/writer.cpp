@@ -31,6 +31,25 @@ constexpr SafeBytes kSafe;
 
 const char kHex[] = "0123456789abcdef";
 
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The high bit of each byte of the little-endian word `w` that cannot be copied as it is. The
+// lowest flag is exact; those above it may be false, as carries run upwards.
+uint64_t SpecialBytes(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  const auto zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  // Non-ASCII bytes, then controls: an ASCII byte plus 0x60 reaches 0x80 unless below 0x20.
+  uint64_t m = (w | ~(w + 0x60 * kOnes)) & kHigh;
+  m |= zero(w ^ ('"' * kOnes)) | zero(w ^ ('\\' * kOnes));
+  m |= zero(w ^ ('<' * kOnes)) | zero(w ^ ('>' * kOnes)) | zero(w ^ ('&' * kOnes));
+  return m;
+}
+
 // The length of the run of bytes that can be copied as they are from `i` on, looked at sixteen
 // bytes at a time where the text has that many.
 size_t PlainRun(std::string_view s, size_t i) {
@@ -58,6 +77,17 @@ size_t PlainRun(std::string_view s, size_t i) {
     return (m != 0 ? i + std::countr_zero(m) : n) - start;
   }
 #endif
+  if constexpr (std::endian::native == std::endian::little) {
+    // Short texts eight bytes at a time, the last eight overlapping those before.
+    for (; i + 8 <= n; i += 8) {
+      if (uint64_t m = SpecialBytes(Load8(s.data() + i)))
+        return i + std::countr_zero(m) / 8 - start;
+    }
+    if (i < n && n >= 8) {
+      const uint64_t m = SpecialBytes(Load8(s.data() + n - 8)) >> (8 * (8 - (n - i)));
+      return (m != 0 ? i + std::countr_zero(m) / 8 : n) - start;
+    }
+  }
   while (i < n && kSafe.safe[static_cast<unsigned char>(s[i])]) ++i;
   return i - start;
 }
@@ -324,23 +354,93 @@ void Encoder::WriteDocument(const Document& doc, size_t place) {
   }
 }
 
+namespace {
+
+// Keys longer than this are quoted where they are written rather than kept.
+constexpr size_t kKeptKey = 1024;
+
+}  // namespace
+
+bool Encoder::PrepareKeyLines(size_t depth, size_t base, size_t stop) {
+  if (keyLines_.size() <= depth) keyLines_.resize(depth + 1);
+  KeyLines& lines = keyLines_[depth];
+  const size_t n = stop - base;
+  if (lines.keyEnds.size() == n) {
+    const bool known = lines.write == write_;
+    size_t k = 0;
+    uint32_t from = 0;
+    for (; k < n; ++k) {
+      const std::string_view key = members_[base + k].first;
+      const uint32_t end = lines.keyEnds[k];
+      if (!known || lines.seen[k] != key.data() || end - from != key.size()) {
+        if (std::string_view(lines.keys).substr(from, end - from) != key) break;
+        lines.seen[k] = key.data();
+      }
+      from = end;
+    }
+    if (k == n) {
+      lines.write = write_;
+      return true;
+    }
+  }
+  lines.keys.clear();
+  lines.keyEnds.clear();
+  lines.text.clear();
+  lines.textEnds.clear();
+  lines.seen.clear();
+  lines.write = write_;
+  for (size_t k = 0; k < n; ++k) {
+    const std::string_view key = members_[base + k].first;
+    if (key.size() > kKeptKey) {
+      lines.keyEnds.clear();
+      return false;
+    }
+    if (k != 0) lines.text.push_back(',');
+    if (indent_) {
+      lines.text.push_back('\n');
+      lines.text.append(2 * depth, ' ');
+    }
+    AppendQuoted(lines.text, key);
+    lines.text.append(indent_ ? ": " : ":");
+    lines.textEnds.push_back(static_cast<uint32_t>(lines.text.size()));
+    lines.keys.append(key);
+    lines.keyEnds.push_back(static_cast<uint32_t>(lines.keys.size()));
+    lines.seen.push_back(key.data());
+  }
+  return true;
+}
+
 void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
   const size_t base = members_.size();
   order_.Members(doc, place, hasItems_.size(), members_);
   BeginObject();
-  // Recursion may grow the scratch list, so positions are used instead of iterators.
+  // Recursion may grow the scratch list and the kept lines, so positions are used instead of
+  // iterators.
   const size_t stop = members_.size();
+  const size_t depth = hasItems_.size();
+  const bool prepared = PrepareKeyLines(depth, base, stop);
   const std::string_view colon = indent_ ? ": " : ":";
   for (size_t m = base; m < stop; ++m) {
-    // The steps of Key() in a row: the separator, the line, the key.
     if (sink_ != nullptr && out_.size() >= kPiece) Flush();
-    if (m != base) out_.push_back(',');
-    if (indent_) NewLine();
-    const auto [key, at] = members_[m];
-    Quoted(key);
-    out_.append(colon);
+    if (prepared) {
+      const KeyLines& lines = keyLines_[depth];
+      const uint32_t from = m == base ? 0 : lines.textEnds[m - base - 1];
+      out_.append(lines.text.data() + from, lines.textEnds[m - base] - from);
+    } else {
+      // The steps of Key() in a row: the separator, the line, the key.
+      if (m != base) out_.push_back(',');
+      if (indent_) NewLine();
+      Quoted(members_[m].first);
+      out_.append(colon);
+    }
+    const size_t value = members_[m].second + 1;
+    if (doc.Type(value) == '"') {
+      // A text, the most common value, quoted right after its key.
+      Quoted(doc.Text(value));
+      continue;
+    }
     afterKey_ = true;
-    WriteDocument(doc, at + 1);
+    WriteDocument(doc, value);
   }
   if (stop != base) hasItems_.back() = true;
   EndObject();
@@ -349,6 +449,8 @@ void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
 
 void Encoder::Write(const Value& v) {
   if (const Document* doc = v.document()) {
+    ++write_;
+    order_.NewDocument();
     WriteDocument(*doc, v.place());
     return;
   }

@@ -58,6 +58,10 @@ class Encoder {
   void Quoted(std::string_view s);
   void WriteDocument(const Document& doc, size_t place);
   void WriteDocumentObject(const Document& doc, size_t place);
+  // Whether keyLines_[depth] holds the lines of the members members_[base, stop) of an object
+  // `depth` levels down, made anew when its keys differ from those of the last one there;
+  // false when a key is too long to keep.
+  bool PrepareKeyLines(size_t depth, size_t base, size_t stop);
 
   std::string& out_;
   bool indent_;
@@ -68,6 +72,21 @@ class Encoder {
   // Members of the document objects being written: key and place of the key on the tape.
   std::vector<std::pair<std::string_view, size_t>> members_;
   MemberOrder order_;
+  // The start of each member of the last document object written at a depth: the comma
+  // before it (none before the first), the line and its indentation, the quoted key and the
+  // colon. The records of a list repeat their keys, so those of the next record are written
+  // from here in one step. `seen` holds where the keys stood in the document, valid while
+  // `write` is the document write in progress; keys at the same place are the same text.
+  struct KeyLines {
+    std::string keys;
+    std::vector<uint32_t> keyEnds;
+    std::string text;
+    std::vector<uint32_t> textEnds;
+    std::vector<const char*> seen;
+    uint64_t write = 0;
+  };
+  std::vector<KeyLines> keyLines_;
+  uint64_t write_ = 0;
 };
 
 // Nothing when `v` can be written as JSON; otherwise what writing it would fail with.

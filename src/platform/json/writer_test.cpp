@@ -142,6 +142,13 @@ TEST(WriterTest, ParsedObjectsInKeyOrder) {
        R"({"abcdefgh":3,"abcdefghi":4,"abcdefghijklmnopA":2,"abcdefghijklmnopX":1})"},
       {"bytes above 0x7f sort last", "{\"\xc3\xa9\":1,\"z\":2,\"Z\":3}",
        "{\"Z\":3,\"z\":2,\"\xc3\xa9\":1}"},
+      {"repeated keys that need escaping", R"([{"b\"":1,"<a>":2},{"b\"":3,"<a>":4}])",
+       R"([{"\u003ca\u003e":2,"b\"":1},{"\u003ca\u003e":4,"b\"":3}])"},
+      {"repeated keys too long to keep",
+       "[{\"" + std::string(1500, 'k') + "\":1,\"a\":2},{\"" + std::string(1500, 'k') +
+           "\":3,\"a\":4}]",
+       "[{\"a\":2,\"" + std::string(1500, 'k') + "\":1},{\"a\":4,\"" + std::string(1500, 'k') +
+           "\":3}]"},
   };
   for (const Case& c : cases) {
     const Value v = testing::ParseOrFail(c.in);
@@ -149,6 +156,52 @@ TEST(WriterTest, ParsedObjectsInKeyOrder) {
     ASSERT_TRUE(compact.ok()) << c.name;
     EXPECT_EQ(*compact, c.out) << c.name;
   }
+}
+
+// The members of objects are indented for their depth, and objects of other depths or of other
+// documents with the same keys do not take over each other's lines.
+TEST(WriterTest, ParsedObjectsIndentedAcrossDepthsAndDocuments) {
+  const std::vector<Value> items = {
+      testing::ParseOrFail(R"([{"b":{"b":1,"a":2},"a":3},{"b":{"b":4,"a":5},"a":6}])"),
+      testing::ParseOrFail(R"({"b":7,"a":{"b":8}})"),
+      testing::ParseOrFail(R"({"b":9,"c":10})"),
+      testing::ParseOrFail(R"({"b":11,"a":12})"),
+  };
+  output::StringWriter out;
+  ASSERT_FALSE(PrintIndentedList(items, out));
+  EXPECT_EQ(out.text(), R"([
+  [
+    {
+      "a": 3,
+      "b": {
+        "a": 2,
+        "b": 1
+      }
+    },
+    {
+      "a": 6,
+      "b": {
+        "a": 5,
+        "b": 4
+      }
+    }
+  ],
+  {
+    "a": {
+      "b": 8
+    },
+    "b": 7
+  },
+  {
+    "b": 9,
+    "c": 10
+  },
+  {
+    "a": 12,
+    "b": 11
+  }
+]
+)");
 }
 
 TEST(WriterTest, FixedRecordsKeepFieldOrder) {
