@@ -10,7 +10,7 @@
 
 namespace orvex::platform::format {
 
-// A text a cell refers to without a copy: it must outlive the table the cell goes into.
+// A text a cell refers to without a copy: it must outlive the table the cell goes into, unchanged.
 struct BorrowedText {
   std::string_view text;
 };

@@ -419,8 +419,17 @@ void Table::Measure(const std::vector<Cell>& row) {
     layout_.right.resize(row.size(), true);
     plainColumns_.resize(row.size(), true);
   }
+  if (lastMeasured_.size() < row.size()) lastMeasured_.resize(row.size());
   const bool escape = out_.ShowsEscaped();
   for (size_t c = 0; c < row.size(); ++c) {
+    Measured& last = lastMeasured_[c];
+    if (const auto* borrowed = std::get_if<format::BorrowedText>(&row[c].holder())) {
+      const std::string_view given = borrowed->text;
+      if (last.borrowed && given.data() == last.data && given.size() == last.size) continue;
+      last = Measured{given.data(), given.size(), true};
+    } else {
+      last.borrowed = false;
+    }
     uint8_t flags = 0;
     std::string_view text = TextOf(row[c], escape, scratch_, flags);
     if (flags & kPlain) {

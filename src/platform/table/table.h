@@ -108,6 +108,15 @@ class Table {
   // was, so that rows are drawn from their cells without looking at them again.
   std::vector<bool> plainColumns_;
   bool plainRows_ = false;
+  // Of each column, the borrowed text of the last cell measured there, if it was one: a
+  // borrowed text outlives the table unchanged, so the same text again changes nothing. The
+  // records of a list often repeat a value at the same place in the document.
+  struct Measured {
+    const char* data = nullptr;
+    size_t size = 0;
+    bool borrowed = false;
+  };
+  std::vector<Measured> lastMeasured_;
   std::string scratch_;
   std::string drawn_;
   std::vector<size_t> cursors_;

@@ -38,6 +38,8 @@ std::string DrawMeasured(const Case& c) {
 }
 
 TEST(TableTest, Drawings) {
+  // One text that several cells borrow.
+  static constexpr std::string_view kRepeated = "x\ty";
   std::vector<Case> cases = {
       {"text, whole numbers and booleans",
        {"Name", "Count", "Active"},
@@ -146,6 +148,18 @@ TEST(TableTest, Drawings) {
         {format::BorrowedText{"x  "}}},
        "+----------+\n| BORROWED |\n+----------+\n| a    b   |\n| xycd     |\n| x        |\n"
        "+----------+\n"},
+      {"a borrowed text repeated down a column, an empty one after numbers",
+       {"A", "B"},
+       {{format::BorrowedText{kRepeated}, 7},
+        {format::BorrowedText{kRepeated}, 12},
+        {format::BorrowedText{kRepeated}, format::BorrowedText{}}},
+       "+--------+----+\n"
+       "| A      | B  |\n"
+       "+--------+----+\n"
+       "| x    y | 7  |\n"
+       "| x    y | 12 |\n"
+       "| x    y |    |\n"
+       "+--------+----+\n"},
       {"on a terminal, escaped cells are measured as shown",
        {"Name", "Note"},
        {{std::string("a\0nul", 5), "\x1b]0;t\x07x"},
