@@ -18,6 +18,7 @@
 #include "platform/http/curl_transport.h"
 #include "platform/http/testing.h"
 #include "platform/json/parse.h"
+#include "platform/json/writer.h"
 
 extern char** environ;
 
@@ -319,6 +320,58 @@ TEST(ApiAgainstStub, KeepsABodyOnlyWhereItIsQuoted) {
     auto bad = Send(kCtx, "GET", "/bad", Holder::Object, {}, nullptr, otherJson);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().message().rfind("invalid JSON: ", 0), 0u) << bad.error().message();
+  }
+}
+
+// A body kept to be quoted is checked without its value being built: for each shape the request
+// expects, it fails or passes as the same body read as application/json does, with the same
+// error.
+TEST(ApiAgainstStub, ChecksAKeptBodyAsItReadsOne) {
+  const char* bodies[] = {
+      R"({"a":[1,2]})",
+      "[]",
+      R"([{},null,{"a":1}])",
+      R"([{},null,"x",{}])",
+      R"([{}, [1]])",
+      "[true]",
+      "7",
+      R"("text")",
+      "true",
+      "null",
+      "{\"a\":",
+      "[1 2]",
+      "[1e400]",
+      "\"\\ud800\"",
+  };
+  std::string routes;
+  for (size_t i = 0; i < std::size(bodies); ++i) {
+    for (const auto& [at, type] :
+         {std::pair{"app", "application/json"}, std::pair{"vnd", "application/vnd.api+json"}}) {
+      std::string body;
+      platform::json::Encoder e(body, false);
+      e.String(bodies[i]);
+      routes += std::string(routes.empty() ? "" : ",") + R"({"path": "/)" + at + "/" +
+                std::to_string(i) + R"(", "body": )" + body +
+                R"(, "headers": [["Content-Type", ")" + type + R"("]]})";
+    }
+  }
+  Stub stub(R"({"routes": [)" + routes + "]}");
+  UseClient(stub.url());
+  for (size_t i = 0; i < std::size(bodies); ++i) {
+    const std::string at = "/" + std::to_string(i);
+    for (Holder holder : {Holder::Any, Holder::Object, Holder::ObjectList}) {
+      auto read = Send(kCtx, "GET", "/app" + at, holder, {}, nullptr, OtherJson::Quote);
+      auto kept = Send(kCtx, "GET", "/vnd" + at, holder, {}, nullptr, OtherJson::Quote);
+      const std::string shown =
+          std::string(bodies[i]) + " holder " + std::to_string(static_cast<int>(holder));
+      ASSERT_EQ(kept.ok(), read.ok()) << shown;
+      if (!read.ok()) {
+        EXPECT_EQ(kept.error().message(), read.error().message()) << shown;
+        continue;
+      }
+      EXPECT_FALSE(kept->hasValue) << shown;
+      EXPECT_EQ(kept->body, bodies[i]) << shown;
+    }
   }
 }
 

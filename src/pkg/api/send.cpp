@@ -1,5 +1,6 @@
 #include "pkg/api/send.h"
 
+#include <optional>
 #include <utility>
 
 #include "pkg/api/client.h"
@@ -12,8 +13,8 @@ namespace {
 namespace http = platform::http;
 namespace json = platform::json;
 
-std::string KindName(const json::Value& v) {
-  switch (v.kind()) {
+std::string KindName(json::Value::Kind kind) {
+  switch (kind) {
     case json::Value::Kind::Null:
       return "null";
     case json::Value::Kind::Bool:
@@ -30,20 +31,31 @@ std::string KindName(const json::Value& v) {
   return "a value";
 }
 
-Status CheckShape(const json::Value& v, Holder holder) {
-  if (holder == Holder::Any || v.is_null()) return std::nullopt;
+// Whether a value of `kind` fits the holder; `otherItem()` tells, of a list, the kind of its
+// first item that is neither an object nor null, and is asked only when that matters.
+template <class OtherItem>
+Status CheckShape(json::Value::Kind kind, Holder holder, OtherItem&& otherItem) {
+  using Kind = json::Value::Kind;
+  if (holder == Holder::Any || kind == Kind::Null) return std::nullopt;
   if (holder == Holder::Object) {
-    if (v.is_object()) return std::nullopt;
-    return Error("cannot decode " + KindName(v) + " where an object was expected");
+    if (kind == Kind::Object) return std::nullopt;
+    return Error("cannot decode " + KindName(kind) + " where an object was expected");
   }
-  if (!v.is_list())
-    return Error("cannot decode " + KindName(v) + " where a list of objects was expected");
-  for (const auto& item : v.as_list()) {
-    if (!item.is_object() && !item.is_null()) {
-      return Error("cannot decode " + KindName(item) + " as an element of a list of objects");
-    }
+  if (kind != Kind::List)
+    return Error("cannot decode " + KindName(kind) + " where a list of objects was expected");
+  if (std::optional<Kind> item = otherItem()) {
+    return Error("cannot decode " + KindName(*item) + " as an element of a list of objects");
   }
   return std::nullopt;
+}
+
+Status CheckShape(const json::Value& v, Holder holder) {
+  return CheckShape(v.kind(), holder, [&v]() -> std::optional<json::Value::Kind> {
+    for (const auto& item : v.as_list()) {
+      if (!item.is_object() && !item.is_null()) return item.kind();
+    }
+    return std::nullopt;
+  });
 }
 
 bool LacksApplicationJson(std::string type) {
@@ -83,16 +95,20 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
       !answer.body.empty()) {
     // A decoded body is not shown, so its memory goes back while it is parsed. The body of
     // another type that names JSON, which a query refuses and quotes, is kept instead: it is
-    // only checked, and its value let go at once.
-    const bool quoted = otherJson == OtherJson::Quote && LacksApplicationJson(answer.contentType);
-    Result<json::Value> value =
-        quoted ? json::Parse(answer.body) : json::ParseConsuming(std::move(answer.body));
+    // only checked, and no value is built beside it.
+    if (otherJson == OtherJson::Quote && LacksApplicationJson(answer.contentType)) {
+      Result<json::Outline> outline = json::Check(answer.body);
+      if (!outline.ok()) return outline.error();
+      if (Status bad = CheckShape(outline->kind, holder, [&] { return outline->otherItem; })) {
+        return *bad;
+      }
+      return answer;
+    }
+    Result<json::Value> value = json::ParseConsuming(std::move(answer.body));
     if (!value.ok()) return value.error();
     if (Status bad = CheckShape(*value, holder)) return *bad;
-    if (!quoted) {
-      answer.hasValue = !value->is_null();
-      answer.value = std::move(value).value();
-    }
+    answer.hasValue = !value->is_null();
+    answer.value = std::move(value).value();
   }
   return answer;
 }

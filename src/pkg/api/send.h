@@ -21,8 +21,8 @@ enum class Holder {
 // application/json (application/vnd.api+json, text/json).
 enum class OtherJson {
   Read,   // reads it as any JSON answer
-  Quote,  // refuses it, quoting its body: the body is kept and only checked as JSON, its value
-          // is not kept
+  Quote,  // refuses it, quoting its body: the body is kept and only checked as JSON, no value
+          // is built
 };
 
 // An answer of the service.

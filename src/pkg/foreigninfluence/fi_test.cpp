@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pkg/foreigninfluence/get.h"
+#include "platform/format/quote.h"
 #include "platform/json/testing.h"
 #include "platform/output/form.h"
 
@@ -155,6 +156,34 @@ TEST(FociRequest, BulkBodyKeysPackagesByNameTheLaterOneWinning) {
             R"("uuid":{"packageName":"uuid","packageSystem":"PYPI"}})"
             "\n");
   EXPECT_EQ(BulkRequestBody({}), "{}\n");
+}
+
+// A refused body is quoted a piece at a time while it is let go: the quote is the one of the
+// whole, wherever a character, a bad byte or an escape falls across the end of a piece.
+TEST(FociRequest, BodyQuotedInPiecesIsQuotedAsAWhole) {
+  struct Case {
+    const char* name;
+    std::string unit;  // repeated: a length prime to any piece's brings it across every end
+    size_t bytes;      // how long the body is made
+  } cases[] = {
+      {"characters of two to four bytes", "a\u00e9\u20ac\U0001F600\"\\\n", 300000},
+      {"bad bytes", "\xe2\x82\xff\x80\x80\x80\x80\x80\xf0\x9f\x98x", 300000},
+      {"control and invisible characters", "\x01\x7f\u00ad\u202e\t{\"k\":1}", 300000},
+      // Large enough for what has been quoted to be given back on the way.
+      {"a large body", "{\"name\":\"\u00e9t\u00e9\",\"n\":12},", size_t{20} << 20},
+      {"one byte", "x", 1},
+      {"nothing", "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    while (body.size() < c.bytes) body += c.unit;
+    const std::string want = "lead " + platform::format::Quote(body);
+    std::string got = "lead ";
+    QuoteConsuming(std::move(body), got);
+    EXPECT_TRUE(got == want) << c.name;
+    EXPECT_EQ(got.size(), want.size()) << c.name;
+    EXPECT_TRUE(body.empty()) << c.name;
+  }
 }
 
 }  // namespace

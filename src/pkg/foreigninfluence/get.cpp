@@ -1,20 +1,49 @@
 #include "pkg/foreigninfluence/get.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "pkg/api/client.h"
 #include "pkg/api/path.h"
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
 #include "platform/json/writer.h"
+#include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::foreigninfluence {
 namespace {
 
+// A body is quoted this many bytes at a time, give or take the bytes of a character.
+constexpr size_t kQuotedPiece = size_t{1} << 16;
+// And what has been quoted of a large one is given back in units of this size.
+constexpr size_t kGivenBack = size_t{2} << 20;
+
+// Hands `each` the quoted form of `text` piece by piece, without the quotes around each piece,
+// and the end of the piece in `text`. A piece ends before a byte that is no continuation byte of
+// UTF-8, or where four in a row are (no character is that long), so that no character is cut
+// and each piece is quoted as it is within the whole.
+template <class Each>
+void QuotePieces(std::string_view text, Each&& each) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(at + kQuotedPiece, text.size());
+    for (size_t back = 0; end < text.size() && back < 4 && end - back > at; ++back) {
+      if ((static_cast<unsigned char>(text[end - back]) & 0xC0) != 0x80) {
+        end -= back;
+        break;
+      }
+    }
+    const std::string quoted = platform::format::Quote(text.substr(at, end - at));
+    each(std::string_view(quoted).substr(1, quoted.size() - 2), end);
+    at = end;
+  }
+}
+
 // An answer that is not JSON, such as a web page served because the base URL points to the
 // wrong place, is a failure: its body is quoted so that the user sees what came instead. A page
 // that echoes the request back would show the token, so the run's secrets are masked in it.
 // The body may be as large as an answer can be: it is trimmed and masked where it lies, and let
-// go once quoted, so that the quote is its only other copy.
+// go as it is quoted, so that the message is its only other copy.
 Status CheckJsonAnswer(const config::Context& ctx, api::Answer& answer) {
   std::string type = answer.contentType;
   for (char& c : type) {
@@ -27,17 +56,33 @@ Status CheckJsonAnswer(const config::Context& ctx, api::Answer& answer) {
   body.erase(from + trimmed.size());
   body.erase(0, from);
   if (ctx.client) ctx.client->Mask(body);
-  std::string message = platform::format::Quote(body);
-  std::string().swap(body);
   constexpr std::string_view kLead = "unexpected non-JSON response from API (response body = ";
   constexpr std::string_view kTail = "). Check that --url points to the correct Orvex API base URL";
-  message.reserve(kLead.size() + message.size() + kTail.size());
-  message.insert(0, kLead);
+  std::string message(kLead);
+  QuoteConsuming(std::move(body), message);
   message.append(kTail);
   return Error(std::move(message));
 }
 
 }  // namespace
+
+void QuoteConsuming(std::string&& text, std::string& out) {
+  // The quoted form is measured first, so that it is written once into room of its exact size
+  // instead of being copied as it grows.
+  out.reserve(out.size() + platform::format::QuotedSize(text));
+  out.push_back('"');
+  size_t givenBack = 0;
+  const bool giveBack = text.size() >= 4 * kGivenBack;
+  QuotePieces(text, [&](std::string_view piece, size_t end) {
+    out.append(piece);
+    if (!giveBack || end < givenBack + kGivenBack) return;
+    const size_t to = end - end % kGivenBack;
+    platform::memory::GiveBackPages(text.data() + givenBack, to - givenBack);
+    givenBack = to;
+  });
+  out.push_back('"');
+  std::string().swap(text);
+}
 
 Result<handlers::PackageRequest> ParsePackage(const std::string& packageText) {
   size_t colon = packageText.find(':');

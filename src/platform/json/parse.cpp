@@ -269,6 +269,24 @@ Result<Value> ParseRepaired(std::string_view text, std::string* owner) {
 
 }  // namespace
 
+Value::Kind KindOf(uint8_t first) {
+  switch (first) {
+    case '{':
+      return Value::Kind::Object;
+    case '[':
+      return Value::Kind::List;
+    case '"':
+      return Value::Kind::String;
+    case 't':
+    case 'f':
+      return Value::Kind::Bool;
+    case 'n':
+      return Value::Kind::Null;
+    default:
+      return Value::Kind::Number;
+  }
+}
+
 std::string TooManyValuesCause() {
   return "the answer holds too many values to read (more than " + std::to_string(kMaxValues) + ")";
 }
@@ -303,6 +321,28 @@ Result<Value> Parse(std::string_view text) {
   PaddedText copy(text.size());
   std::memcpy(copy.data(), text.data(), text.size());
   return ParsePadded(copy.data(), copy.size(), true);
+}
+
+Result<Outline> Check(std::string& text) {
+  const size_t size = text.size();
+  // A text that is not valid UTF-8 is checked as it stands, not from a repaired copy: every byte
+  // that would be replaced, and every byte that would replace it, stands above 0x7F, which is all
+  // the first stage and the readers see of it. The portable stages read it without checking its
+  // UTF-8 again.
+  const bool valid = ValidUtf8(text.data(), size);
+  if (valid && size > kMaxTextBytes) return Fail(Fault::kCapacity);
+  if (!valid && RepairedSize(text) > kMaxRepairedBytes) return Error(RepairedTooLargeCause());
+  if (MostValues(text.data(), size) > kMaxValues) return Error(TooManyValuesCause());
+  std::unique_ptr<Stages> stages = valid ? SystemStages() : PortableStages();
+  text.resize(size + kTextPadding, ' ');
+  Sketch sketch;
+  const Fault fault =
+      CheckTape(*stages, reinterpret_cast<const uint8_t*>(text.data()), size, sketch);
+  text.resize(size);
+  if (fault != Fault::kNone) return Fail(fault);
+  Outline outline{KindOf(sketch.root), std::nullopt};
+  if (sketch.otherItem != 0) outline.otherItem = KindOf(sketch.otherItem);
+  return outline;
 }
 
 }  // namespace orvex::platform::json

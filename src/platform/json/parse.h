@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,19 @@ Result<Value> Parse(std::string& text);
 // The same for a text that is not needed afterwards: it is emptied, and a large one's memory is
 // given back while the document is built, so that the two are never held in full at once.
 Result<Value> ParseConsuming(std::string&& text);
+
+// What Check tells of the value of a text that reads.
+struct Outline {
+  Value::Kind kind = Value::Kind::Null;  // the root value's
+  // In a list at the root, the kind of its first item that is neither an object nor null.
+  std::optional<Value::Kind> otherItem;
+};
+
+// Decides what Parse(text) decides without building the value: the same error where Parse fails
+// (the same bound on values, the same repair), and otherwise the outline of the value. For a
+// text that is kept anyway: the memory it takes besides the text does not grow with it (the
+// first stage's index of a window, the containers open at a time). The string's spare room is
+// used as Parse uses it, and the text is left as it was.
+Result<Outline> Check(std::string& text);
 
 }  // namespace orvex::platform::json

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace orvex::platform::json {
@@ -13,6 +14,33 @@ Value Obj(Value::Object o) {
 }
 Value Arr(Value::List l) {
   return Value(std::move(l));
+}
+
+// The check decides what the parse decides: the same error, or the kind of the same value and
+// of the first item of a list that is neither an object nor null; and it leaves the text as it
+// was.
+void ExpectCheckAgrees(const std::string& text) {
+  const std::string shown = text.substr(0, 60);
+  Result<Value> parsed = Parse(std::string_view(text));
+  std::string kept = text;
+  Result<Outline> checked = Check(kept);
+  EXPECT_TRUE(kept == text) << shown;
+  ASSERT_EQ(checked.ok(), parsed.ok())
+      << shown << ": " << (parsed.ok() ? checked.error() : parsed.error()).message();
+  if (!parsed.ok()) {
+    EXPECT_EQ(checked.error().message(), parsed.error().message()) << shown;
+    return;
+  }
+  EXPECT_EQ(checked->kind, parsed->kind()) << shown;
+  std::optional<Value::Kind> other;
+  if (parsed->is_list()) {
+    for (const Value& item : parsed->as_list()) {
+      if (item.is_object() || item.is_null()) continue;
+      other = item.kind();
+      break;
+    }
+  }
+  EXPECT_EQ(checked->otherItem, other) << shown;
 }
 
 TEST(Parse, DecodesEveryKindOfValue) {
@@ -48,6 +76,7 @@ TEST(Parse, DecodesEveryKindOfValue) {
     auto got = Parse(c.text);
     ASSERT_TRUE(got.ok()) << c.text << ": " << got.error().message();
     EXPECT_EQ(*got, c.want) << c.text;
+    ExpectCheckAgrees(c.text);
   }
 }
 
@@ -66,6 +95,7 @@ TEST(Parse, TakesIntegersBeyondSixtyFourBitsAsDoubles) {
     ASSERT_TRUE(got.ok()) << c.text << ": " << got.error().message();
     const Value& v = got->is_list() ? got->as_list().at(0) : *got;
     EXPECT_EQ(v.as_number(), c.want) << c.text;
+    ExpectCheckAgrees(c.text);
   }
 }
 
@@ -86,6 +116,7 @@ TEST(Parse, ReplacesEachInvalidUtf8ByteWithTheReplacementCharacter) {
     auto got = Parse(c.text);
     ASSERT_TRUE(got.ok()) << got.error().message();
     EXPECT_EQ(got->as_string(), c.want);
+    ExpectCheckAgrees(c.text);
   }
   auto key = Parse("{\"k\x80\": 1}");
   ASSERT_TRUE(key.ok()) << key.error().message();
@@ -128,6 +159,7 @@ TEST(Parse, RepairsALargeTextItLetsGoAsItReads) {
     EXPECT_TRUE(*consumed == *kept) << c.name;
     ASSERT_EQ(consumed->as_list().size(), 2u) << c.name;
     EXPECT_TRUE(consumed->as_list()[0].as_string() == want) << c.name;
+    ExpectCheckAgrees(text);
   }
 }
 
@@ -187,10 +219,14 @@ TEST(Parse, RefusesMalformedText) {
     auto got = Parse(text);
     ASSERT_FALSE(got.ok()) << "accepted: " << text;
     EXPECT_EQ(got.error().message().rfind("invalid JSON: ", 0), 0u) << got.error().message();
+    ExpectCheckAgrees(text);
   }
 }
 
 TEST(Parse, NamesWhatIsWrong) {
+  for (const char* text : {"", "[1 2]", "[1e400]", R"({"a":[1,{"b":1e400}]})", "{} x"}) {
+    ExpectCheckAgrees(text);
+  }
   EXPECT_EQ(Parse("").error().message(), "invalid JSON: unexpected end of input");
   EXPECT_EQ(
       Parse("[1 2]").error().message(),
@@ -219,7 +255,9 @@ TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
   Result<Value> read = Parse(most);
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->as_list().size(), kMaxValues - 1);
+  ExpectCheckAgrees(most);
   for (std::string text : {Zeros(kMaxValues, 5), "{\"a\":" + Zeros(kMaxValues - 1) + "}"}) {
+    ExpectCheckAgrees(text);
     Result<Value> refused = ParseConsuming(std::move(text));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(), TooManyValuesCause());
@@ -232,12 +270,14 @@ TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
     Result<Value> refused = lead % 2 == 0 ? Parse(std::string_view(text)) : Parse(text);
     ASSERT_FALSE(refused.ok()) << lead;
     EXPECT_EQ(refused.error().message(), TooManyValuesCause()) << lead;
+    if (lead == 16) ExpectCheckAgrees(text);
   }
   // Commas, colons and brackets inside texts are no values.
   std::string text = "[\"" + std::string(kMaxValues, ',') + "\\\"[{:\", 1]";
   read = Parse(text);
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->as_list().size(), 2u);
+  ExpectCheckAgrees(text);
 }
 
 TEST(Parse, KeepsTheSignOfZero) {
@@ -259,6 +299,40 @@ TEST(Parse, HandlesDeepButBoundedNesting) {
   deepObjects += '1';
   deepObjects.append(100000, '}');
   EXPECT_FALSE(Parse(deepObjects).ok());
+  for (const std::string* text : {&deep, &tooDeep, &deepObjects}) ExpectCheckAgrees(*text);
+}
+
+// A text kept to be quoted is checked in windows that do not grow with it: runs longer than a
+// window in which the first stage finds one place at most (a text, a number, white space) are
+// read on byte by byte, and so is the rest of the text after a fault there. The check still
+// decides what the parse decides of them.
+TEST(Parse, CheckAgreesOnRunsLongerThanAWindow) {
+  const std::string run(3 << 20, 'a');
+  const std::string digits(3 << 20, '7');
+  const std::string blank(3 << 20, ' ');
+  std::string escapes;
+  while (escapes.size() < run.size()) escapes += "x\\n\\\"\\u00e9\\ud83d\\ude00\\ud800 ";
+  const std::string texts[] = {
+      "[\"" + run + "\"]",
+      "{\"a\":\"" + escapes + "\",\"b\":[1,\"" + run + "\",{}]}",
+      "[1," + blank + "2]",
+      blank + "{}" + blank,
+      blank,
+      "[{}," + blank + "null,\"" + run + "\"]",
+      "[" + digits + "]",
+      "[-1" + digits + ".5e3]",
+      digits,
+      "[" + digits + "x]",
+      "{\"a\":\"" + run + "\x01\"}",
+      "{\"a\":\"\x01" + run + "\",\"b\":\"" + run,
+      "[\"" + run,
+      "[\"" + escapes + "\\q\"]",
+      "[\"" + run + "\" \"b\"]",
+      "[\"" + run + "\xff\"," + digits + "]",
+      "[\"\xfe" + run + "\"," + blank + "tru]",
+      "\"" + run + "\"" + blank + "1",
+  };
+  for (const std::string& text : texts) ExpectCheckAgrees(text);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/memory/large_pages.h"
@@ -16,6 +17,8 @@ constexpr size_t kLargeText = size_t{8} << 20;
 constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
 // A text at least this long is read while what lies behind it is given back.
 constexpr ptrdiff_t kLongText = ptrdiff_t{16} << 20;
+// The most digits of a whole number that a check copies to read it as a double.
+constexpr size_t kLongestWidened = 4096;
 
 // Gives back a buffer's pages behind a position that only moves forward, in whole units.
 class FrontRelease {
@@ -72,20 +75,32 @@ uint8_t* PutUtf8(uint32_t code, uint8_t* out) {
   return out;
 }
 
+// Where a text read leniently goes: its bytes and code points written out, or, for a text that is
+// only checked, nowhere.
+struct WrittenText {
+  uint8_t* at;
+  void Put(uint8_t c) { *at++ = c; }
+  void Put(uint32_t code) { at = PutUtf8(code, at); }
+};
+struct CheckedText {
+  void Put(uint8_t) {}
+  void Put(uint32_t) {}
+};
+
 // A text from just after its opening quote, read as the decoder's own string reader reads it
 // except that the escape of half a surrogate pair (U+D800 to U+DFFF) without its other half
 // becomes U+FFFD, as a byte that is not valid UTF-8 does: one cut text does not fail the whole
-// answer. For the texts that reader refuses, and for very long texts; returns the end of what was
-// written, or nullptr for a bad escape. The text's closing quote and the padding after it stop
-// every look ahead. `every` is shown the reading position before each character.
-template <class Every>
-uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
+// answer. For the texts that reader refuses, for very long texts, and for texts only checked;
+// returns false for a bad escape. The text's closing quote and the padding after it stop every
+// look ahead. `every` is shown the reading position before each character.
+template <class Out, class Every>
+bool ReadTextLeniently(const uint8_t* in, Out& out, Every&& every) {
   for (;;) {
     every(in);
     const uint8_t c = *in;
-    if (c == '"') return out;
+    if (c == '"') return true;
     if (c != '\\') {
-      *out++ = c;
+      out.Put(c);
       ++in;
       continue;
     }
@@ -94,35 +109,35 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
       case '"':
       case '\\':
       case '/':
-        *out++ = in[1];
+        out.Put(in[1]);
         in += 2;
         continue;
       case 'b':
-        *out++ = '\b';
+        out.Put(uint8_t{'\b'});
         in += 2;
         continue;
       case 'f':
-        *out++ = '\f';
+        out.Put(uint8_t{'\f'});
         in += 2;
         continue;
       case 'n':
-        *out++ = '\n';
+        out.Put(uint8_t{'\n'});
         in += 2;
         continue;
       case 'r':
-        *out++ = '\r';
+        out.Put(uint8_t{'\r'});
         in += 2;
         continue;
       case 't':
-        *out++ = '\t';
+        out.Put(uint8_t{'\t'});
         in += 2;
         continue;
       case 'u':
-        if (!Hex4(in + 2, code)) return nullptr;
+        if (!Hex4(in + 2, code)) return false;
         in += 6;
         break;
       default:
-        return nullptr;
+        return false;
     }
     uint32_t low = 0;
     if (code >= 0xD800 && code <= 0xDBFF && in[0] == '\\' && in[1] == 'u' && Hex4(in + 2, low) &&
@@ -132,8 +147,15 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
     } else if (code >= 0xD800 && code <= 0xDFFF) {
       code = 0xFFFD;
     }
-    out = PutUtf8(code, out);
+    out.Put(code);
   }
+}
+
+// The same written out at `out`: the end of what was written, or nullptr for a bad escape.
+template <class Every>
+uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
+  WrittenText text{out};
+  return ReadTextLeniently(in, text, std::forward<Every>(every)) ? text.at : nullptr;
 }
 
 bool IsSpace(uint8_t c) {
@@ -147,10 +169,19 @@ bool IsSpace(uint8_t c) {
 // text. A window that ends inside a text value ends before its opening quote instead; one that
 // holds fewer than two places grows; and one in which the first stage finds a fault is widened
 // to the rest of the text, so that the fault reported is the one of the whole text.
+//
+// Bounded windows never grow past their size, for a text that is only checked: where a window
+// would grow, it holds its first place alone and ends at the next one, which is found by reading
+// on byte by byte as the first stage reads; and where one would be widened, the rest of the text
+// is read the same way for the fault that the first stage would find in it.
 class Windows {
  public:
-  Windows(Stages& stages, const uint8_t* text, size_t size, size_t window)
-      : stages_(stages), text_(text), size_(size), window_(std::max<size_t>(window, 1)) {}
+  Windows(Stages& stages, const uint8_t* text, size_t size, size_t window, bool bounded)
+      : stages_(stages),
+        text_(text),
+        size_(size),
+        window_(std::max<size_t>(window, 1)),
+        bounded_(bounded) {}
 
   // Indexes the window that starts at `from`, 0 or a place.
   Fault Load(size_t from);
@@ -169,11 +200,17 @@ class Windows {
   bool Unescaped(size_t from, size_t at) const;
   size_t OpeningQuote(size_t from, size_t end) const;
   size_t TextEnd(size_t open) const;
+  Fault Lone(size_t from);
+  Fault RestFault(size_t from, Fault window) const;
 
   Stages& stages_;
   const uint8_t* text_;
   size_t size_;
   size_t window_;
+  bool bounded_;
+  // The places of a window of one place: it, the next one, and after the last, what follows
+  // the places of a last window.
+  uint32_t lone_[4] = {};
   size_t base_ = 0;
   const uint32_t* places_ = nullptr;
   uint32_t count_ = 0;
@@ -255,6 +292,7 @@ Fault Windows::Load(size_t from) {
       const size_t open = OpeningQuote(from, end);
       if (open > from) fault = stages_.Index(text_ + from, open - from);
       if (open == from || (fault == Fault::kNone && stages_.Count() < 2)) {
+        if (bounded_) return Lone(from);
         // Little but that text: the window grows to hold all of it.
         least = TextEnd(open) - from;
         want = least < rest - window_ ? least + window_ : rest;
@@ -268,23 +306,116 @@ Fault Windows::Load(size_t from) {
       return Fault::kNone;
     }
     if (fault == Fault::kNone || fault == Fault::kEmpty || fault == Fault::kUnclosedString) {
+      if (bounded_) return Lone(from);
       least = want;
       want = want > rest / 2 ? rest : 2 * want;
     } else {
+      // A text whose UTF-8 the stages check is valid UTF-8: a window that is not was cut
+      // inside a character, which a window that grows would hold whole.
+      if (bounded_) return fault == Fault::kUtf8 ? Lone(from) : RestFault(from, fault);
       want = rest;
     }
   }
 }
 
+bool IsOperator(uint8_t c) {
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
+}
+
+// How the first stage reads a text byte by byte: a quote that no backslash escapes opens or
+// closes a text value, a byte below 0x20 inside one is a fault, and a place is an operator, or
+// any other byte but white space that does not follow a byte of a number, a literal or a stray
+// word.
+struct Reading {
+  bool inText = false;
+  bool escaped = false;
+  bool afterScalar = false;
+  bool control = false;
+
+  // Reads `c`; whether it is a place.
+  bool Read(uint8_t c) {
+    const bool quote = c == '"' && !escaped;
+    escaped = c == '\\' && !escaped;
+    bool place = false;
+    if (inText) {
+      if (quote) {
+        inText = false;
+      } else if (c < 0x20) {
+        control = true;
+      }
+    } else if (IsOperator(c)) {
+      place = true;
+    } else if (!IsSpace(c)) {
+      place = !afterScalar;
+      inText = quote;
+    }
+    afterScalar = !IsOperator(c) && !IsSpace(c) && !quote;
+    return place;
+  }
+  // What the first stage says of a text read to its end.
+  Fault Outcome() const {
+    if (inText) return Fault::kUnclosedString;
+    return control ? Fault::kUnescapedChars : Fault::kNone;
+  }
+};
+
+// The window that holds only the first place at or after `from` (a place, or the text's start),
+// ended at the place after it however far that lies.
+Fault Windows::Lone(size_t from) {
+  size_t first = from;
+  while (first < size_ && IsSpace(text_[first])) ++first;
+  if (first == size_) return Fault::kEmpty;
+  Reading reading;
+  reading.Read(text_[first]);
+  size_t next = first + 1;
+  for (; next < size_; ++next) {
+    const uint8_t c = text_[next];
+    // Inside a text, on to the next byte that may end it or be a fault.
+    if (reading.inText && c != '"' && c != '\\' && c >= 0x20 && !reading.escaped) continue;
+    if (reading.Read(c)) break;
+  }
+  base_ = from;
+  places_ = lone_;
+  count_ = 1;
+  lone_[0] = static_cast<uint32_t>(first - from);
+  if (next == size_) {
+    // The last window: as the first stage reads the rest of the text.
+    if (const Fault fault = reading.Outcome(); fault != Fault::kNone) return fault;
+    last_ = true;
+    lone_[1] = lone_[2] = static_cast<uint32_t>(size_ - from);
+    lone_[3] = 0;
+    lastByte_ = text_[first];
+    return Fault::kNone;
+  }
+  if (reading.control) return RestFault(from, Fault::kUnescapedChars);
+  last_ = false;
+  lone_[1] = static_cast<uint32_t>(next - from);
+  return Fault::kNone;
+}
+
+// The fault that the first stage finds in the text from `from` (a place, or the text's start)
+// to its end, where it found `window` in a window that starts there.
+Fault Windows::RestFault(size_t from, Fault window) const {
+  Reading reading;
+  for (size_t i = from; i < size_; ++i) reading.Read(text_[i]);
+  const Fault fault = reading.Outcome();
+  return fault != Fault::kNone ? fault : window;
+}
+
+// The walk over a text's places. With kCheck, the text is only checked: nothing is written,
+// texts are read without a copy, and the windows are bounded, so that the memory it takes does not
+// grow with the text.
+template <bool kCheck>
 class Builder {
  public:
-  Builder(Stages& stages, const uint8_t* text, size_t size, size_t window, Tape& out)
+  Builder(Stages& stages, const uint8_t* text, size_t size, size_t window, uint64_t* tape,
+          uint8_t* texts)
       : stages_(stages),
         text_(text),
         size_(size),
-        windows_(stages, text, size, window),
-        tape_(out.words.get()),
-        texts_(out.texts.get()) {}
+        windows_(stages, text, size, window, kCheck),
+        tape_(tape),
+        texts_(texts) {}
 
   void GiveBack() {
     textRelease_ = FrontRelease(text_, size_);
@@ -295,6 +426,7 @@ class Builder {
 
   size_t words() const { return nextWord_; }
   size_t text_bytes() const { return static_cast<size_t>(textAt_ - texts_); }
+  Sketch sketch() const { return Sketch{root_, otherItem_}; }
 
  private:
   struct Open {
@@ -336,13 +468,26 @@ class Builder {
   size_t RemainingFrom(const uint8_t* at) const { return size_ - static_cast<size_t>(at - text_); }
 
   void Append(char type, uint64_t payload) {
-    tape_[nextWord_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
+    if constexpr (!kCheck) {
+      tape_[nextWord_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
+    }
   }
   error_code ReadNumber(const uint8_t* at) {
-    uint64_t* words = tape_ + nextWord_;
-    error_code e = stages_.ReadNumber(at, &words);
-    if (e == Fault::kNone) nextWord_ = static_cast<size_t>(words - tape_);
-    return e;
+    if constexpr (kCheck) {
+      uint64_t* words = scratch_;
+      return stages_.ReadNumber(at, &words);
+    } else {
+      uint64_t* words = tape_ + nextWord_;
+      error_code e = stages_.ReadNumber(at, &words);
+      if (e == Fault::kNone) nextWord_ = static_cast<size_t>(words - tape_);
+      return e;
+    }
+  }
+  // An item of a list at the root, from its first byte.
+  void Item(uint8_t first) {
+    if constexpr (kCheck) {
+      if (open_.size() == 1 && otherItem_ == 0 && first != '{' && first != 'n') otherItem_ = first;
+    }
   }
 
   error_code Start(bool list) {
@@ -353,10 +498,12 @@ class Builder {
     return Fault::kNone;
   }
   void End(char start, char end) {
-    const Open& o = open_.back();
-    Append(end, o.word);
-    const uint64_t count = std::min<uint32_t>(o.count, 0xFFFFFF);
-    tape_[o.word] = (uint64_t{static_cast<uint8_t>(start)} << 56) | (count << 32) | nextWord_;
+    if constexpr (!kCheck) {
+      const Open& o = open_.back();
+      Append(end, o.word);
+      const uint64_t count = std::min<uint32_t>(o.count, 0xFFFFFF);
+      tape_[o.word] = (uint64_t{static_cast<uint8_t>(start)} << 56) | (count << 32) | nextWord_;
+    }
   }
   void Empty(char start, char end) {
     const size_t at = nextWord_;
@@ -386,7 +533,8 @@ class Builder {
   // A fault of the first stage in a later window; the walk then reads what follows the text.
   error_code windowFault_ = Fault::kNone;
   uint32_t pastEnd_ = 0;
-  uint8_t root_ = 0;  // the first byte of the root value
+  uint8_t root_ = 0;       // the first byte of the root value
+  uint8_t otherItem_ = 0;  // checked: that of the first item neither object nor null
   uint64_t* tape_;
   size_t nextWord_ = 0;
   uint8_t* texts_;
@@ -398,9 +546,17 @@ class Builder {
   std::vector<std::vector<uint64_t>> values_;
   bool giveBack_ = false;
   FrontRelease textRelease_;
+  // Checked: where numbers are read to.
+  uint64_t scratch_[2];
 };
 
-error_code Builder::String(const uint8_t* at) {
+template <bool kCheck>
+error_code Builder<kCheck>::String(const uint8_t* at) {
+  if constexpr (kCheck) {
+    CheckedText checked;
+    return ReadTextLeniently(at + 1, checked, [](const uint8_t*) {}) ? Fault::kNone
+                                                                     : Fault::kString;
+  }
   Append('"', static_cast<uint64_t>(textAt_ - texts_));
   uint8_t* start = textAt_ + sizeof(uint32_t);
   uint8_t* end;
@@ -446,7 +602,9 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
 // often the same values of some members, so a text that is the same as the one at its place (the
 // key, or the last text value) in an earlier object at the same depth refers to that text
 // instead of a copy. `seen` holds, for each depth and member, where that text starts.
-error_code Builder::Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen) {
+template <bool kCheck>
+error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen) {
+  if constexpr (kCheck) return String(at);
   const size_t word = nextWord_;
   uint8_t* const start = textAt_;
   if (error_code e = String(at); e != Fault::kNone) return e;
@@ -473,12 +631,16 @@ error_code Builder::Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>
 
 // A whole number of 19 digits or more that no 64-bit integer holds is read as the same digits
 // followed by ".0", that is as the nearest double.
-error_code Builder::LongInteger(const uint8_t* at) {
+template <bool kCheck>
+error_code Builder<kCheck>::LongInteger(const uint8_t* at) {
   const uint8_t* p = at + (*at == '-' ? 1 : 0);
   const uint8_t* digits = p;
   while (*p >= '0' && *p <= '9') ++p;
   const size_t count = static_cast<size_t>(p - digits);
   if (count < 19 || *p == '.' || *p == 'e' || *p == 'E') return Fault::kNumber;
+  // Past 309 digits a number that does not start with a zero is beyond the largest double, and
+  // one that does is malformed: either way it fails, and a long one checked does without a copy.
+  if (kCheck && count > kLongestWidened) return Fault::kNumber;
   const size_t length = static_cast<size_t>(p - at);
   std::vector<uint8_t> widened(length + 3 + kTextPadding, ' ');
   std::memcpy(widened.data(), at, length);
@@ -487,7 +649,8 @@ error_code Builder::LongInteger(const uint8_t* at) {
   return ReadNumber(widened.data());
 }
 
-error_code Builder::Number(const uint8_t* at) {
+template <bool kCheck>
+error_code Builder<kCheck>::Number(const uint8_t* at) {
   error_code e = ReadNumber(at);
   return e == Fault::kNumber ? LongInteger(at) : e;
 }
@@ -495,7 +658,8 @@ error_code Builder::Number(const uint8_t* at) {
 // A text, literal or number. A value alone at the root is checked against the end of the text:
 // a literal must end with it, and a number is read from a copy ended by white space, as
 // whatever pads the text must not count as part of it.
-error_code Builder::Primitive(const uint8_t* at, bool root) {
+template <bool kCheck>
+error_code Builder<kCheck>::Primitive(const uint8_t* at, bool root) {
   const size_t left = RemainingFrom(at);
   switch (*at) {
     case '"':
@@ -529,7 +693,8 @@ error_code Builder::Primitive(const uint8_t* at, bool root) {
     case '7':
     case '8':
     case '9': {
-      if (!root) return Number(at);
+      // A checked text is followed by white space: its root number is read in place.
+      if (kCheck || !root) return Number(at);
       std::vector<uint8_t> copy(left + kTextPadding, ' ');
       std::memcpy(copy.data(), at, left);
       return Number(copy.data());
@@ -541,7 +706,8 @@ error_code Builder::Primitive(const uint8_t* at, bool root) {
 
 // A value where one is expected: an empty object or list and a primitive are written whole;
 // an object or list with members is left for the walk to begin.
-error_code Builder::Value(const uint8_t* at, bool root, Next& next) {
+template <bool kCheck>
+error_code Builder<kCheck>::Value(const uint8_t* at, bool root, Next& next) {
   next = Next::Done;
   switch (*at) {
     case '{':
@@ -567,7 +733,8 @@ error_code Builder::Value(const uint8_t* at, bool root, Next& next) {
 
 // The walk of the decoder's own second stage: every container is closed, keys are texts
 // followed by a colon, members and items are separated by commas, and one value fills the text.
-error_code Builder::Walk() {
+template <bool kCheck>
+error_code Builder<kCheck>::Walk() {
   error_code e = Fault::kNone;
   const uint8_t* value;
   Next next;
@@ -623,7 +790,9 @@ array_begin:
   ++open_.back().count;
 
 array_value:
-  if ((e = Value(Advance(), false, next)) != Fault::kNone) return e;
+  value = Advance();
+  Item(*value);
+  if ((e = Value(value, false, next)) != Fault::kNone) return e;
   if (next == Next::Object) goto object_begin;
   if (next == Next::List) goto array_begin;
 
@@ -641,7 +810,7 @@ array_continue:
 
 document_end:
   Append('r', 0);
-  tape_[0] = (uint64_t{'r'} << 56) | nextWord_;
+  if constexpr (!kCheck) tape_[0] = (uint64_t{'r'} << 56) | nextWord_;
   return Fault::kNone;
 }
 
@@ -649,7 +818,8 @@ document_end:
 // whole text: a fault of the first stage anywhere comes first, then a text that opens a
 // container and does not close one last, then the walk's own fault, then anything after the
 // value.
-error_code Builder::Build() {
+template <bool kCheck>
+error_code Builder<kCheck>::Build() {
   if (error_code e = windows_.Load(0); e != Fault::kNone) return e;
   TakeWindow();
   const error_code walked = Walk();
@@ -678,11 +848,18 @@ Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
     memory::AdviseLargePages(out.words.get(), words * sizeof(uint64_t));
     memory::AdviseLargePages(out.texts.get(), texts);
   }
-  Builder builder(stages, text, size, window, out);
+  Builder<false> builder(stages, text, size, window, out.words.get(), out.texts.get());
   if (give_back_text && size >= kLargeText) builder.GiveBack();
   error_code e = builder.Build();
   out.wordCount = builder.words();
   out.textBytes = builder.text_bytes();
+  return e;
+}
+
+Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out, size_t window) {
+  Builder<true> builder(stages, text, size, window, nullptr, nullptr);
+  const error_code e = builder.Build();
+  out = builder.sketch();
   return e;
 }
 

@@ -37,4 +37,21 @@ inline constexpr size_t kIndexWindow = size_t{1} << 20;
 Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
                 bool give_back_text, Tape& out, size_t window = kIndexWindow);
 
+// What a check of a text tells of its value: the first byte of the root value, and in a list at
+// the root, that of its first item that is neither an object nor null (0 when there is none).
+struct Sketch {
+  uint8_t root = 0;
+  uint8_t otherItem = 0;
+};
+
+// Decides what BuildTape decides of the same text, without building the tape: the same fault,
+// in memory that does not grow with the text (the index of a window of about `window` bytes,
+// the containers open at a time). No window grows past its size: a run of the text in which the
+// first stage finds no more than one place (a long text value, number or white space) is read
+// on byte by byte instead, and so is the rest of the text after a fault of the first stage. The
+// padding after the text must be white space, and a text that is not valid UTF-8 goes to stages
+// that do not check it (the portable ones): bytes read on so are not checked.
+Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out,
+                size_t window = kIndexWindow);
+
 }  // namespace orvex::platform::json

@@ -1,7 +1,8 @@
 // Any bytes: the tape builder finds the same faults as the decoder's own second stage and builds
 // the same tape, except that it reads on past long whole numbers and unpaired surrogate escapes
 // that the decoder refuses, and that the text of a repeated key may be held once for all its
-// places.
+// places. The check without a tape finds the builder's fault, and the kind of the value that the
+// tape holds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,35 @@ std::string TextAt(const uint8_t* texts, uint64_t word) {
   uint32_t length;
   std::memcpy(&length, texts + at, sizeof length);
   return std::string(reinterpret_cast<const char*>(texts + at + sizeof length), length);
+}
+
+// A value's kind from its first byte in the text or the type of its tape word: numbers are '0',
+// true and false 'b', the others their own byte.
+char Kind(uint8_t c) {
+  if (c == 't' || c == 'f') return 'b';
+  if (c == '{' || c == '[' || c == '"' || c == 'n' || c == 0) return static_cast<char>(c);
+  return '0';
+}
+
+// The root value's kind and, in a list at the root, that of its first item that is neither an
+// object nor null.
+std::string Kinds(const json::Tape& tape) {
+  const auto type = [&tape](size_t i) { return static_cast<uint8_t>(tape.words[i] >> 56); };
+  std::string kinds{Kind(type(1))};
+  if (type(1) != '[') return kinds;
+  const size_t end = static_cast<uint32_t>(tape.words[1]);
+  for (size_t i = 2; i + 1 < end;) {
+    const uint8_t t = type(i);
+    if (t != '{' && t != 'n') return kinds + Kind(t);
+    i = t == '{' ? static_cast<uint32_t>(tape.words[i]) : i + 1;
+  }
+  return kinds;
+}
+
+std::string Kinds(const json::Sketch& sketch) {
+  std::string kinds{Kind(sketch.root)};
+  if (sketch.otherItem != 0) kinds += Kind(sketch.otherItem);
+  return kinds;
 }
 
 }  // namespace
@@ -66,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "the tape differs when the text is indexed in windows");
   }
   if (json::ValidUtf8(reinterpret_cast<const char*>(data), size)) {
+    // The check, in bounded windows of the same size, through either stages.
+    for (json::Stages* stages :
+         {static_cast<json::Stages*>(&vectorised), static_cast<json::Stages*>(&plain)}) {
+      json::Sketch sketch;
+      Check(json::CheckTape(*stages, bytes, size, sketch, kWindow) == got,
+            "the check and the builder disagree on the fault");
+      Check(got != json::Fault::kNone || Kinds(sketch) == Kinds(tape),
+            "the check tells another kind of value than the tape holds");
+    }
     Check(plainFault == got, "the portable stages and the vectorised ones disagree on the fault");
     if (got == json::Fault::kNone) {
       Check(plainTape.wordCount == tape.wordCount &&

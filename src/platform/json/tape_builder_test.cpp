@@ -90,6 +90,52 @@ Built Ours(const std::string& text, Stages& stages, char pad = ' ', bool give_ba
   return b;
 }
 
+// The kind of a value, from its first byte in the text or the type of its tape word: numbers are
+// '0', true and false 'b', the others their own byte; 0 stays 0.
+char KindLetter(uint8_t c) {
+  switch (c) {
+    case 0:
+    case '{':
+    case '[':
+    case '"':
+    case 'n':
+      return static_cast<char>(c);
+    case 't':
+    case 'f':
+      return 'b';
+    default:
+      return '0';
+  }
+}
+
+// The root value's kind and, in a list at the root, that of its first item that is neither an
+// object nor null: what a check tells, read from a tape.
+std::string KindsOf(const Built& b) {
+  const auto type = [&b](size_t i) { return static_cast<uint8_t>(b.words[i] >> 56); };
+  std::string kinds{KindLetter(type(1))};
+  if (type(1) != '[') return kinds;
+  const size_t end = static_cast<uint32_t>(b.words[1]);  // after the list's end word
+  for (size_t i = 2; i + 1 < end;) {
+    const uint8_t t = type(i);
+    if (t != '{' && t != 'n') return kinds + KindLetter(t);
+    i = t == '{' ? static_cast<uint32_t>(b.words[i]) : i + 1;
+  }
+  return kinds;
+}
+
+std::string KindsOf(const Sketch& sketch) {
+  std::string kinds{KindLetter(sketch.root)};
+  if (sketch.otherItem != 0) kinds += KindLetter(sketch.otherItem);
+  return kinds;
+}
+
+// Our check of the text through the first stage of `stages`, indexing `window` bytes at a time.
+Fault Checked(const std::string& text, Stages& stages, size_t window, Sketch& sketch) {
+  std::string padded = Padded(text, ' ');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+  return CheckTape(stages, bytes, text.size(), sketch, window);
+}
+
 void ExpectSame(const std::string& text, const std::string& reference_text) {
   Built want = Reference(reference_text);
   // The vectorised stages and the portable ones give the same tape.
@@ -106,6 +152,14 @@ void ExpectSame(const std::string& text, const std::string& reference_text) {
                                   " window " + std::to_string(window);
         ASSERT_EQ(got.error, want.error) << shown;
         EXPECT_TRUE(Resolved(got) == Resolved(want)) << shown;
+        // The check without a tape, in bounded windows, decides the same (its text, valid UTF-8
+        // only, as the stages that check it get it, is followed by white space).
+        if (pad != ' ' || !ValidUtf8(text.data(), text.size())) continue;
+        Sketch sketch;
+        ASSERT_EQ(Checked(text, *stages, window, sketch), want.error) << shown << " (checked)";
+        if (want.error == Fault::kNone) {
+          EXPECT_EQ(KindsOf(sketch), KindsOf(want)) << shown;
+        }
       }
     }
   }
@@ -246,6 +300,32 @@ TEST(TapeBuilder, WindowsFindWhatTheWholeTextHolds) {
       "[1,2] [3]",
       "[1,2]   3",
       "\"abc\"                 1",
+      // Runs with one place at most, which a bounded window does not grow to hold: white
+      // space, texts and words, a quote after a word that opens a text without a place of its
+      // own, quotes escaped outside texts, and faults in and after such runs.
+      "[1,                 2]",
+      "                 {\"a\":\"b\"}                 ",
+      "[123456789012345678,1,-98765432109876.5e-3   ]",
+      "[abcdefghijk\"x,y\" ,1]",
+      "[1\"a:b\"2, 3]",
+      "[tru\"e\"]",
+      "[\\\"a,1]",
+      "[\"abcdefgh\\\"ijk\",   \"\\u0041\\u00e9\" ,1]",
+      "{\"abcdefghij\":\"klmnopqrst\"                }",
+      "[ \"abcdef\x01ghij\" , 1 ]",
+      "[ \"abcdef\x01ghij\" , \"unclosed      ",
+      "[ \"abcdefghij\" , 1 , \"abc\x1f\"      ",
+      "[1,2,3,\"abcdefghij\"   \"abc\x01\"   ]",
+      "{\"a\":\"abcdefghij\\q\"}",
+      "[\"abcdefghij\\u12x4\"]",
+      "[\"abcdefghij\"x]",
+      "\"abcdefghijklmnop\"",
+      "           1234567890           ",
+      "           1234567890x          ",
+      "           nullx      ",
+      "[null,{},\"abcdefghij\",{}]",
+      "[{},{\"a\":[]},null,[1,2,3]]",
+      "[{\"k\":[1,\"x\"]},true]",
   };
   for (const char* text : texts) ExpectSame(text, text);
 }
@@ -322,6 +402,12 @@ TEST(TapeBuilder, LongWholeNumbersAreReadAsDoubles) {
       {"[12345678901234567890123x]", "[12345678901234567890123.0x]"},
       {"[012345678901234567890123]", "[012345678901234567890123.0]"},
       {"[1234567890123456789012e5]", "[1234567890123456789012e5]"},
+      // Beyond any double, and longer than a check copies to read them.
+      {"[" + std::string(400, '9') + "]", "[" + std::string(400, '9') + ".0]"},
+      {"[-1" + std::string(5000, '0') + "]", "[-1" + std::string(5000, '0') + ".0]"},
+      {"1" + std::string(5000, '2'), "1" + std::string(5000, '2') + ".0"},
+      {"[0" + std::string(5000, '1') + "]", "[0" + std::string(5000, '1') + ".0]"},
+      {"[1" + std::string(5000, '0') + "x]", "[1" + std::string(5000, '0') + ".0x]"},
   };
   for (const Case& c : cases) ExpectSame(c.text, c.same_as);
 }
