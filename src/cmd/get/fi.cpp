@@ -1,5 +1,7 @@
 #include "cmd/get/fi.h"
 
+#include <utility>
+
 #include "cmd/get/bulk.h"
 #include "cmd/get/packages.h"
 #include "pkg/foreigninfluence/fi.h"
@@ -20,7 +22,7 @@ Status validateFiArgs(const platform::cli::Command& cmd, const Args& args) {
 // The single form: one package as system:name.
 Status processSinglePackage(const Context& ctx, const std::string& packageText) {
   auto answer = fi::GetSinglePackage(ctx, packageText);
-  if (!answer.ok()) return answer.error();
+  if (!answer.ok()) return std::move(answer).error();
   return fi::OutputResults(ctx.form, *answer, ctx.output());
 }
 
@@ -30,7 +32,7 @@ Status processBulkPackages(const Context& ctx, const std::string& path) {
       ctx, path, "failed to read packages file", fi::ParsePackage);
   if (!packages.ok()) return packages.error();
   auto answer = fi::GetBulkPackages(ctx, *packages);
-  if (!answer.ok()) return answer.error();
+  if (!answer.ok()) return std::move(answer).error();
   return fi::OutputResults(ctx.form, *answer, ctx.output());
 }
 

@@ -177,9 +177,9 @@ TEST(FociRequest, BodyQuotedInPiecesIsQuotedAsAWhole) {
   for (const Case& c : cases) {
     std::string body;
     while (body.size() < c.bytes) body += c.unit;
-    const std::string want = "lead " + platform::format::Quote(body);
+    const std::string want = "lead " + platform::format::Quote(body) + " tail";
     std::string got = "lead ";
-    QuoteConsuming(std::move(body), got);
+    QuoteConsuming(std::move(body), got, " tail");
     EXPECT_TRUE(got == want) << c.name;
     EXPECT_EQ(got.size(), want.size()) << c.name;
     EXPECT_TRUE(body.empty()) << c.name;

@@ -59,17 +59,16 @@ Status CheckJsonAnswer(const config::Context& ctx, api::Answer& answer) {
   constexpr std::string_view kLead = "unexpected non-JSON response from API (response body = ";
   constexpr std::string_view kTail = "). Check that --url points to the correct Orvex API base URL";
   std::string message(kLead);
-  QuoteConsuming(std::move(body), message);
-  message.append(kTail);
+  QuoteConsuming(std::move(body), message, kTail);
   return Error(std::move(message));
 }
 
 }  // namespace
 
-void QuoteConsuming(std::string&& text, std::string& out) {
-  // The quoted form is measured first, so that it is written once into room of its exact size
-  // instead of being copied as it grows.
-  out.reserve(out.size() + platform::format::QuotedSize(text));
+void QuoteConsuming(std::string&& text, std::string& out, std::string_view tail) {
+  // The quoted form is measured first, so that it is written once, with the tail, into room of
+  // their exact size instead of being copied as it grows.
+  out.reserve(out.size() + platform::format::QuotedSize(text) + tail.size());
   out.push_back('"');
   size_t givenBack = 0;
   const bool giveBack = text.size() >= 4 * kGivenBack;
@@ -81,6 +80,7 @@ void QuoteConsuming(std::string&& text, std::string& out) {
     givenBack = to;
   });
   out.push_back('"');
+  out.append(tail);
   std::string().swap(text);
 }
 
@@ -107,7 +107,7 @@ Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
                           {}, nullptr, api::OtherJson::Quote);
   if (!answer.ok()) return Error::Wrap("failed to get foci package data", answer.error());
   if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
-  if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
+  if (auto notJson = CheckJsonAnswer(ctx, *answer)) return std::move(*notJson);
   return std::move(answer->value);
 }
 
@@ -129,7 +129,7 @@ Result<platform::json::Value> GetBulkPackages(
   if (!answer.ok()) return Error::Wrap("failed to query bulk packages", answer.error());
   if (auto refused = api::ErrorAnswer(*answer)) return std::move(*refused);
   // A web page in place of the answer would otherwise read as "nothing found".
-  if (auto notJson = CheckJsonAnswer(ctx, *answer)) return *notJson;
+  if (auto notJson = CheckJsonAnswer(ctx, *answer)) return std::move(*notJson);
   return std::move(answer->value);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pkg/config/context.h"
@@ -24,10 +25,10 @@ Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
 // package with the same name replaces an earlier one), ended by a line feed.
 std::string BulkRequestBody(const std::vector<handlers::PackageRequest>& packages);
 
-// Appends `text` to `out` quoted as format::Quote quotes it, and empties it: a large text is let go
-// as it is quoted, and the quoted form written once into room of its size, so that the two are
-// never held in full beside a third copy.
-void QuoteConsuming(std::string&& text, std::string& out);
+// Appends `text` to `out` quoted as format::Quote quotes it, then `tail`, and empties `text`: a
+// large text is let go as it is quoted, and the quoted form written once into room of its size,
+// so that the two are never held in full beside a third copy.
+void QuoteConsuming(std::string&& text, std::string& out, std::string_view tail = {});
 
 // Asks the service about all packages in one request, even when there are none.
 Result<platform::json::Value> GetBulkPackages(
