@@ -12,6 +12,9 @@
 namespace orvex::platform::cli {
 namespace {
 
+// An error message at least this long is written as it stands rather than copied into a line.
+constexpr size_t kWrittenAsItStands = size_t{1} << 20;
+
 void ResetTree(Command& cmd) {
   for (Flag* f : cmd.Flags().All()) f->Reset();
   for (Flag* f : cmd.PersistentFlags().All()) f->Reset();
@@ -88,9 +91,16 @@ int Execute(Command& root, const std::vector<std::string>& args, Writer out, Wri
     status = Error(e.what());
   }
   if (status) {
-    // The message may quote a whole answer: the line is its one copy, and the message goes
-    // before the line is written.
     constexpr std::string_view kLead = "Error: ";
+    if (status->message().size() >= kWrittenAsItStands) {
+      // A message that quotes a whole answer is written where it lies, between the lead and the
+      // line's end, without a copy beside it.
+      root.PrintErr(kLead);
+      root.PrintErr(status->message());
+      root.PrintErr("\n");
+      return 1;
+    }
+    // The line is the message's one copy, and the message goes before the line is written.
     std::string line;
     line.reserve(kLead.size() + status->message().size() + 1);
     line.append(kLead).append(status->message()).push_back('\n');
