@@ -195,8 +195,49 @@ TEST(ApiAgainstStub, JudgesAnswersByStatusTypeAndShape) {
   }
   auto gone = Send(kCtx, "GET", "/gone", Holder::Object);
   ASSERT_TRUE(gone.ok());
-  ASSERT_TRUE(ErrorAnswer(*gone));
-  EXPECT_EQ(ErrorAnswer(*gone)->message(), "API error: " + big);
+  Status refused = ErrorAnswer(*gone);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->message(), "API error: " + big);
+}
+
+TEST(ErrorAnswerTest, TheMessageTakesTheBodysPlace) {
+  // A body of several units, in room of its own size (copied unit by unit, the pages behind
+  // given back) or with room to spare (made where it lies); bytes that differ from one place to
+  // the next show any unit copied twice, left out or out of place.
+  std::string text(9 * (size_t{1} << 20) + 12345, ' ');
+  for (size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char>('!' + (i * 7 + i / 4093) % 90);
+  const struct {
+    std::string body;
+    size_t spare;
+    bool namingRequest;
+    std::string want;
+  } cases[] = {
+      {" \n" + text + "\r\n", 0, false, "API error: " + text},
+      {" \n" + text + "\r\n", 0, true, "API error: GET http://h/x -> " + text},
+      {" \n" + text + "\r\n", 4096, true, "API error: GET http://h/x -> " + text},
+      {"  gone \n", 0, false, "API error: gone"},
+      {"  gone \n", 100, true, "API error: GET http://h/x -> gone"},
+      {" \n ", 0, false, "API error: "},
+      {"", 0, true, "API error: GET http://h/x -> "},
+  };
+  for (const auto& c : cases) {
+    Answer answer;
+    answer.status = 503;
+    answer.url = "http://h/x";
+    answer.body.reserve(c.body.size() + c.spare);
+    answer.body = c.body;
+    if (c.spare == 0) answer.body.shrink_to_fit();
+    Status refused = c.namingRequest ? ErrorAnswerNamingRequest(answer) : ErrorAnswer(answer);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->message() == c.want) << c.body.size() << " " << c.spare;
+    EXPECT_EQ(answer.body, "");
+  }
+  Answer fine;
+  fine.status = 399;
+  fine.body = "kept";
+  EXPECT_FALSE(ErrorAnswer(fine));
+  EXPECT_EQ(fine.body, "kept");
 }
 
 TEST(ApiAgainstStub, KeepsCookiesForLaterRequests) {

@@ -1,10 +1,12 @@
 #include "pkg/api/send.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "pkg/api/client.h"
 #include "platform/json/parse.h"
+#include "platform/memory/large_pages.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::api {
@@ -115,25 +117,44 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
 
 namespace {
 
-// "API error: <head><body trimmed of white space>", built in one allocation: the body may be as
-// large as an answer can be, and the message is its only other copy.
-Error QuotingBody(std::string_view head, const Answer& answer) {
+// "API error: <head><body trimmed of white space>". The body may be as large as an answer can
+// be, and the message takes its place rather than standing beside it: it is made where the body
+// lies when there is room, else copied a few megabytes at a time while the pages of the body
+// behind are given back. The answer is left without a body.
+Error QuotingBody(std::string_view head, Answer& answer) {
   constexpr std::string_view kPrefix = "API error: ";
-  std::string_view body = platform::text::TrimSpace(answer.body);
+  std::string body = std::move(answer.body);
+  std::string_view trimmed = platform::text::TrimSpace(body);
+  const size_t length = trimmed.size();
+  const size_t from = length == 0 ? 0 : static_cast<size_t>(trimmed.data() - body.data());
+  std::string lead;
+  lead.append(kPrefix).append(head);
+  if (body.capacity() >= lead.size() + length) {
+    body.erase(from + length);
+    body.replace(0, from, lead);
+    return Error(std::move(body));
+  }
+  constexpr size_t kUnit = size_t{2} << 20;
+  const bool giveBack = length >= 4 * kUnit;
   std::string message;
-  message.reserve(kPrefix.size() + head.size() + body.size());
-  message.append(kPrefix).append(head).append(body);
+  message.reserve(lead.size() + length);
+  message.append(lead);
+  for (size_t at = 0; at < length; at += kUnit) {
+    const size_t n = std::min(kUnit, length - at);
+    message.append(body, from + at, n);
+    if (giveBack) platform::memory::GiveBackPages(body.data() + from + at, n);
+  }
   return Error(std::move(message));
 }
 
 }  // namespace
 
-Status ErrorAnswer(const Answer& answer) {
+Status ErrorAnswer(Answer& answer) {
   if (answer.status <= 399) return std::nullopt;
   return QuotingBody({}, answer);
 }
 
-Status ErrorAnswerNamingRequest(const Answer& answer) {
+Status ErrorAnswerNamingRequest(Answer& answer) {
   if (answer.status <= 399) return std::nullopt;
   std::string head = answer.method.empty() ? "GET" : answer.method;
   head.append(" ").append(answer.url.empty() ? "<unknown>" : answer.url).append(" -> ");

@@ -46,10 +46,11 @@ Result<Answer> Send(const config::Context& ctx, std::string_view method, std::st
                     Holder holder, const Query& query = {}, const std::string* jsonBody = nullptr,
                     OtherJson otherJson = OtherJson::Read);
 
-// "API error: <body trimmed of white space>" for a status above 399; nothing otherwise.
-Status ErrorAnswer(const Answer& answer);
+// "API error: <body trimmed of white space>" for a status above 399, the body moved into it (the
+// answer is left without one); nothing otherwise, the answer left as it was.
+Status ErrorAnswer(Answer& answer);
 
 // The same naming the request first: "API error: GET <URL first asked for> -> <body>".
-Status ErrorAnswerNamingRequest(const Answer& answer);
+Status ErrorAnswerNamingRequest(Answer& answer);
 
 }  // namespace orvex::pkg::api

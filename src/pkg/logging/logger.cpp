@@ -63,19 +63,26 @@ void Logger::Log(Level level, std::string_view message, std::vector<Field> field
     entry.caller =
         CallerPath(file != nullptr ? file : "", WorkingDir()) + ":" + std::to_string(line);
   }
-  Write(RenderLine(entry, {options_.color, options_.emphasis}));
+  Write(entry);
 }
 
-void Logger::Write(const std::string& line) {
+void Logger::Write(const Entry& entry) {
   std::string reason;
-  bool ok;
-  if (options_.sink) {
-    ok = options_.sink(line);
-    if (!ok) reason = "write failed";
-  } else {
-    ok = platform::output::WriteAll(1, line);
-    if (!ok) reason = std::strerror(errno);
-  }
+  auto send = [&](std::string_view piece) {
+    if (options_.sink) {
+      if (options_.sink(piece)) return true;
+      reason = "write failed";
+      return false;
+    }
+    if (platform::output::WriteAll(1, piece)) return true;
+    reason = std::strerror(errno);
+    return false;
+  };
+  const platform::term::ColorChoice colors{options_.color, options_.emphasis};
+  // A line is written at once, but for one that quotes a text as large as an answer: that one
+  // is written a piece at a time, not built whole beside the text.
+  const bool ok = LineSize(entry) >= kLongLine ? WriteLine(entry, colors, send, kLinePiece)
+                                               : send(RenderLine(entry, colors));
   if (ok) return;
   std::string report = "orvex: could not write a log line to standard output: " + reason + "\n";
   if (options_.failure) {

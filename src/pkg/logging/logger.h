@@ -13,6 +13,11 @@
 
 namespace orvex::pkg::logging {
 
+// How long the message and field values of a line may be for it to be written at once; a longer
+// one is written in pieces of kLinePiece bytes.
+inline constexpr size_t kLongLine = size_t{1} << 20;
+inline constexpr size_t kLinePiece = size_t{64} << 10;
+
 // The run's console logger: one line per entry on standard output, written at once.
 // Entries below the threshold are dropped before anything is formatted.
 // The caller's location is taken where the entry is written.
@@ -73,7 +78,7 @@ class Logger {
            int line);
 
  private:
-  void Write(const std::string& line);
+  void Write(const Entry& entry);
 
   Options options_;
   Redactor redact_;

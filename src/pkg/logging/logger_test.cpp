@@ -88,6 +88,28 @@ TEST(LoggerTest, SecretsAreMaskedInTheMessageAndEachField) {
             "ERROR failed [error=\"bad ***\"]\n");
 }
 
+TEST(LoggerTest, ALongLineIsWrittenInPiecesThatMakeUpTheLine) {
+  std::string big(kLongLine + 100, 'a');
+  for (size_t i = 0; i < big.size(); i += 997) big[i] = "\"\n\xff \\"[i % 5];
+  const orvex::Error error("API error: " + big);
+  Entry entry;
+  entry.level = Level::Error;
+  entry.message = "failed";
+  entry.fields = {{"error", error.message(), false}};
+  Captured c;
+  size_t writes = 0;
+  Logger::Options options = c.Options();
+  options.sink = [&](std::string_view piece) {
+    ++writes;
+    c.lines += piece;
+    return true;
+  };
+  Logger log(options);
+  log.Error("failed", error);
+  EXPECT_TRUE(c.lines == RenderLine(entry, {false, false}));
+  EXPECT_GT(writes, 1u);
+}
+
 TEST(LoggerTest, CallerIsWhereTheEntryWasWritten) {
   Captured c;
   auto log = NewWithOptions(1, false, c.Options());

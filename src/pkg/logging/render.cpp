@@ -66,12 +66,18 @@ std::string FieldValueText(std::string_view value) {
   return NeedsQuotes(value) ? platform::format::Quote(value) : std::string(value);
 }
 
-std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
-  std::string head;
-  auto part = [&head](std::string_view text) {
-    if (text.empty()) return;
-    if (!head.empty()) head.push_back(' ');
-    head += text;
+namespace {
+
+// Lays the line out: `text` is handed each part that stands as it is, `quoted` each field value
+// that is shown quoted.
+template <class Text, class Quoted>
+void Lay(const Entry& entry, platform::term::ColorChoice colors, Text&& text, Quoted&& quoted) {
+  bool first = true;
+  auto part = [&](std::string_view s) {
+    if (s.empty()) return;
+    if (!first) text(" ");
+    first = false;
+    text(s);
   };
   if (!entry.time.empty()) part(Colorize(entry.time, kDarkGrey, colors.emphasis));
   LevelLook look = LookOf(entry.level);
@@ -79,6 +85,7 @@ std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
   if (!entry.caller.empty()) {
     part(Colorize(entry.caller, kBold, colors.emphasis) + Colorize(" >", kCyan, colors.emphasis));
   }
+  part(entry.message);
 
   std::vector<const Field*> fields;
   for (const Field& f : entry.fields) fields.push_back(&f);
@@ -87,43 +94,68 @@ std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
     if (aError != bError) return aError;
     return a->name < b->name;
   });
+  for (const Field* f : fields) {
+    bool isError = f->name == "error";
+    text(isError ? " [" : " (");
+    text(Colorize(f->name, kFieldNameColor, colors.color));
+    text("=");
+    if (!f->raw && NeedsQuotes(f->value)) {
+      quoted(f->value);
+    } else {
+      text(f->value);
+    }
+    text(isError ? "]" : ")");
+  }
+  text("\n");
+}
+
+}  // namespace
+
+std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors) {
   // A field's value may be as long as an answer: the line is measured first, so that it is the
   // value's only other copy and is never moved while it grows.
-  struct Shown {
-    std::string name;  // coloured as asked
-    bool quoted;
-  };
-  std::vector<Shown> shown;
-  size_t size = head.size() + 1 + entry.message.size() + 1;
-  for (const Field* f : fields) {
-    Shown s{Colorize(f->name, kFieldNameColor, colors.color), !f->raw && NeedsQuotes(f->value)};
-    size +=
-        4 + s.name.size() + (s.quoted ? platform::format::QuotedSize(f->value) : f->value.size());
-    shown.push_back(std::move(s));
-  }
-
+  size_t size = 0;
+  Lay(
+      entry, colors, [&size](std::string_view s) { size += s.size(); },
+      [&size](std::string_view s) { size += platform::format::QuotedSize(s); });
   std::string line;
   line.reserve(size);
-  line += head;
-  if (!entry.message.empty()) {
-    if (!line.empty()) line.push_back(' ');
-    line += entry.message;
-  }
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const Field& f = *fields[i];
-    bool isError = f.name == "error";
-    line += isError ? " [" : " (";
-    line += shown[i].name;
-    line += "=";
-    if (shown[i].quoted) {
-      platform::format::AppendQuoted(line, f.value);
-    } else {
-      line += f.value;
-    }
-    line += isError ? "]" : ")";
-  }
-  line.push_back('\n');
+  Lay(
+      entry, colors, [&line](std::string_view s) { line += s; },
+      [&line](std::string_view s) { platform::format::AppendQuoted(line, s); });
   return line;
+}
+
+size_t LineSize(const Entry& entry) {
+  size_t size = entry.message.size();
+  for (const Field& f : entry.fields) size += f.value.size();
+  return size;
+}
+
+bool WriteLine(const Entry& entry, platform::term::ColorChoice colors,
+               const std::function<bool(std::string_view)>& write, size_t piece) {
+  std::string buffer;
+  buffer.reserve(piece);
+  bool ok = true;
+  auto flush = [&] {
+    if (ok && !buffer.empty()) ok = write(buffer);
+    buffer.clear();
+  };
+  auto text = [&](std::string_view s) {
+    while (ok && !s.empty()) {
+      if (buffer.size() >= piece) flush();
+      const size_t n = std::min(s.size(), piece - buffer.size());
+      buffer.append(s.substr(0, n));
+      s.remove_prefix(n);
+    }
+  };
+  auto quoted = [&](std::string_view s) {
+    flush();
+    if (ok) ok = platform::format::QuoteInPieces(s, write, piece);
+  };
+  Lay(entry, colors, text, quoted);
+  flush();
+  return ok;
 }
 
 std::string FormatTime(std::time_t t) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,15 @@ struct Entry {
 // The line for an entry, line feed included, built in one reservation of its exact length:
 // [time] LEVEL [caller >] message [error=...] (name=value)...
 std::string RenderLine(const Entry& entry, platform::term::ColorChoice colors);
+
+// The message's and the field values' length, by which a line counts as long.
+size_t LineSize(const Entry& entry);
+
+// RenderLine(entry, colors) handed to `write` in pieces of about `piece` bytes, for a line too
+// long to be built whole beside its values. Stops at the first write that fails, and returns
+// whether all succeeded.
+bool WriteLine(const Entry& entry, platform::term::ColorChoice colors,
+               const std::function<bool(std::string_view)>& write, size_t piece);
 
 // A text field's value: in double quotes with escapes when it holds a space, a control
 // character, a double quote, a backslash or any byte outside printable ASCII; else unchanged.

@@ -63,7 +63,21 @@ TEST(RenderLineTest, LaysOutPartsAndFields) {
       {"warn colour", {Level::Warn, "", "", "m", {}}, full, "\x1b[93mWARN\x1b[0m m\n"},
       {"panic", {Level::Panic, "", "", "m", {}}, plain, "PANIC m\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RenderLine(c.entry, c.colors), c.want) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(RenderLine(c.entry, c.colors), c.want) << c.name;
+    for (size_t piece : {1, 3, 64}) {
+      std::string joined;
+      EXPECT_TRUE(WriteLine(
+          c.entry, c.colors,
+          [&](std::string_view p) {
+            EXPECT_LE(p.size(), piece);
+            joined += p;
+            return true;
+          },
+          piece));
+      EXPECT_EQ(joined, c.want) << c.name << " in pieces of " << piece;
+    }
+  }
 }
 
 TEST(RenderLineTest, QuotesFieldValuesThatNeedIt) {

@@ -1,5 +1,7 @@
 #include "platform/format/quote.h"
 
+#include <algorithm>
+
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::format {
@@ -137,6 +139,30 @@ size_t QuotedSize(std::string_view s) {
       s, [&size](std::string_view run) { size += run.size(); },
       [&size](const Piece& p) { size += p.size; });
   return size;
+}
+
+bool QuoteInPieces(std::string_view s, const std::function<bool(std::string_view)>& write,
+                   size_t piece) {
+  std::string buffer;
+  buffer.reserve(piece);
+  bool ok = true;
+  auto put = [&](std::string_view part) {
+    while (ok && !part.empty()) {
+      if (buffer.size() == piece) {
+        ok = write(buffer);
+        buffer.clear();
+        continue;
+      }
+      const size_t n = std::min(part.size(), piece - buffer.size());
+      buffer.append(part.substr(0, n));
+      part.remove_prefix(n);
+    }
+  };
+  put("\"");
+  WalkQuoted(s, put, [&put](const Piece& p) { put(std::string_view(p.bytes, p.size)); });
+  put("\"");
+  if (ok && !buffer.empty()) ok = write(buffer);
+  return ok;
 }
 
 std::string QuoteRune(char32_t r) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ std::string Quote(std::string_view s);
 // reserving a large text's room at once.
 void AppendQuoted(std::string& out, std::string_view s);
 size_t QuotedSize(std::string_view s);
+
+// Quote(s) handed to `write` in pieces of at most `piece` bytes (at least 1), for a text too
+// long to be quoted whole beside itself. Stops writing at the first write that fails, and
+// returns whether all succeeded.
+bool QuoteInPieces(std::string_view s, const std::function<bool(std::string_view)>& write,
+                   size_t piece);
 
 // One character in single quotes with the same escapes ("'" becomes \', a double quote stays).
 std::string QuoteRune(char32_t r);

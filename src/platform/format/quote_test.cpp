@@ -41,6 +41,18 @@ TEST(QuoteTest, MatchesTheUsualDoubleQuotedForm) {
     std::string appended = "x=";
     AppendQuoted(appended, c.in);
     EXPECT_EQ(appended, "x=" + c.want);
+    for (size_t piece : {1, 2, 5}) {
+      std::string joined;
+      EXPECT_TRUE(QuoteInPieces(
+          c.in,
+          [&](std::string_view p) {
+            EXPECT_LE(p.size(), piece);
+            joined += p;
+            return true;
+          },
+          piece));
+      EXPECT_EQ(joined, c.want) << "in pieces of " << piece;
+    }
   }
 }
 
