@@ -1,5 +1,8 @@
 #include "pkg/packages/packages.h"
 
+#include <string_view>
+#include <vector>
+
 #include "platform/format/value_text.h"
 #include "platform/json/field_reader.h"
 #include "platform/json/writer.h"
@@ -43,16 +46,11 @@ std::vector<std::string> HistoryKeys() {
   return std::vector<std::string>(repoHistoryFields.begin(), repoHistoryFields.end());
 }
 
-platform::table::Columns<platform::json::FieldReader> HistoryColumns() {
-  platform::table::Columns<platform::json::FieldReader> columns;
-  for (size_t i = 0; i < repoHistoryFields.size(); ++i) {
-    // The record's id is a whole number; every other field shows as it came.
-    bool id = std::string_view(repoHistoryFields[i]) == "ID";
-    columns.push_back({repoHistoryFields[i], [i, id](const platform::json::FieldReader& record) {
-                         return id ? Cell(format::F(record[i], 0)) : format::VCell(record[i]);
-                       }});
-  }
-  return columns;
+// A history record's cells: its id is a whole number; every other field shows as it came.
+static_assert(std::string_view(repoHistoryFields[0]) == "ID");
+void HistoryRow(const platform::json::FieldReader& record, std::vector<Cell>& cells) {
+  cells[0] = format::F(record[0], 0);
+  for (size_t i = 1; i < repoHistoryFields.size(); ++i) format::SetVCell(cells[i], record[i]);
 }
 
 const Value::List& ListMember(const Value& answer, const char* key) {
@@ -63,7 +61,7 @@ const Value::List& ListMember(const Value& answer, const char* key) {
 
 void PrintPackageBlock(const Value& answer, Writer& out) {
   static const auto kRepository = RepositoryColumns();
-  static const auto kHistory = HistoryColumns();
+  static const std::vector<Cell> kHistory(repoHistoryFields.begin(), repoHistoryFields.end());
   std::vector<Located> located;
   for (const auto& location : ListMember(answer, "GeocodedLocation")) {
     located.push_back({answer, location});
@@ -75,7 +73,7 @@ void PrintPackageBlock(const Value& answer, Writer& out) {
   platform::json::FieldReader fields(HistoryKeys());
   const Value history = answer.member("RepositoryHistory");
   platform::json::FieldRows records(history, fields);
-  platform::table::RenderColumns(out, kHistory, records);
+  platform::table::RenderRows(out, kHistory, records, HistoryRow);
   output::PrintEmptyLine(out);
   output::PrintSeparator('-', out);
   output::PrintEmptyLine(out);

@@ -37,20 +37,30 @@ bool Cell::IsNumber() const {
   }
 }
 
-Cell VCell(const json::Value& value) {
+void SetVCell(Cell& cell, const json::Value& value) {
   const json::Document* doc = value.document();
   if (doc != nullptr && doc->Type(value.place()) == '"') {
-    return BorrowedText{doc->Text(value.place())};
+    cell.Borrow(doc->Text(value.place()));
+    return;
   }
   // Literals are the same few texts in every row: they are borrowed from the program.
   switch (value.kind()) {
     case json::Value::Kind::Null:
-      return BorrowedText{"<nil>"};
+      cell.Borrow("<nil>");
+      return;
     case json::Value::Kind::Bool:
-      return BorrowedText{value.as_bool() ? "true" : "false"};
+      cell.Borrow(value.as_bool() ? "true" : "false");
+      return;
     default:
-      return V(value);
+      cell = V(value);
+      return;
   }
+}
+
+Cell VCell(const json::Value& value) {
+  Cell cell(BorrowedText{});
+  SetVCell(cell, value);
+  return cell;
 }
 
 std::string TimeText(const time::Time& t) {

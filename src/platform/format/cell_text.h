@@ -40,6 +40,16 @@ class Cell {
 
   const Holder& holder() const { return v_; }
 
+  // Makes the cell refer to `text`, in place: the cells of a table's rows are most often set
+  // again and again to texts of the same kind.
+  void Borrow(std::string_view text) {
+    if (auto* borrowed = std::get_if<BorrowedText>(&v_)) {
+      borrowed->text = text;
+    } else {
+      v_ = BorrowedText{text};
+    }
+  }
+
   // Whole and floating-point numbers, a generic value holding a number included.
   bool IsNumber() const;
 
@@ -51,6 +61,8 @@ class Cell {
 // from the document rather than copied (the document outlives any table drawn from it), and so
 // are the texts of null and the booleans.
 Cell VCell(const json::Value& value);
+// The same, set in `cell` in place.
+void SetVCell(Cell& cell, const json::Value& value);
 
 // The text of a cell: texts unchanged, whole numbers in decimal, doubles and generic values by
 // "%v", booleans as true/false, time values by TimeText.

@@ -514,6 +514,10 @@ class Builder {
   error_code Walk();
   error_code String(const uint8_t* at);
   static constexpr uint64_t kNoText = UINT64_MAX;
+  // Of a text seen at a place: where it starts, and whether it is known to be written literally.
+  static constexpr uint64_t kTextPlace = (uint64_t{1} << 56) - 1;
+  static constexpr uint64_t kTextKnown = uint64_t{1} << 62;
+  static constexpr uint64_t kTextLiteral = uint64_t{1} << 63;
   error_code Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen);
   error_code Number(const uint8_t* at);
   error_code LongInteger(const uint8_t* at);
@@ -598,30 +602,59 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
   return same(n - 8, uint64_t{});
 }
 
+// Whether a text read stands in the document as it is: no quote, backslash or control byte,
+// so that its bytes between quotes are the text itself.
+bool Literal(const uint8_t* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] < 0x20 || text[i] == '"' || text[i] == '\\') return false;
+  }
+  return true;
+}
+
 // A key, or a text that is a member's value: the records of a list repeat the same keys, and
 // often the same values of some members, so a text that is the same as the one at its place (the
 // key, or the last text value) in an earlier object at the same depth refers to that text
-// instead of a copy. `seen` holds, for each depth and member, where that text starts.
+// instead of a copy. `seen` holds, for each depth and member, where that text starts, and
+// whether it is known to be written literally: then the document's bytes are compared with it
+// before anything is read, and a text written the same way is not read at all.
 template <bool kCheck>
 error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen) {
   if constexpr (kCheck) return String(at);
-  const size_t word = nextWord_;
-  uint8_t* const start = textAt_;
-  if (error_code e = String(at); e != Fault::kNone) return e;
   const size_t depth = open_.size() - 1;
   if (seen.size() <= depth) seen.resize(depth + 1);
   std::vector<uint64_t>& last = seen[depth];
   const size_t member = open_.back().count - 1;
+  if (member < last.size() && last[member] != kNoText) {
+    uint64_t& entry = last[member];
+    const uint8_t* text = texts_ + (entry & kTextPlace);
+    uint32_t n;
+    std::memcpy(&n, text, sizeof n);
+    text += sizeof n;
+    // The same bytes between quotes, none of them a quote, backslash or control byte, are the
+    // same text; a long text goes the way that gives back what is read.
+    if (n <= kLongText && RemainingFrom(at) > size_t{n} + 1 && at[1 + n] == '"' &&
+        std::memcmp(at + 1, text, n) == 0) {
+      if (!(entry & kTextKnown)) entry |= kTextKnown | (Literal(text, n) ? kTextLiteral : 0);
+      if (entry & kTextLiteral) {
+        Append('"', entry & kTextPlace);
+        return Fault::kNone;
+      }
+    }
+  }
+  const size_t word = nextWord_;
+  uint8_t* const start = textAt_;
+  if (error_code e = String(at); e != Fault::kNone) return e;
   const uint64_t offset = static_cast<uint64_t>(start - texts_);
   if (member >= last.size()) {
     last.resize(member + 1, kNoText);
   } else if (last[member] != kNoText) {
     // The length, the bytes and the closing zero. An earlier text ends before this one begins,
     // so the comparison reads nothing beyond what is written.
+    const uint64_t place = last[member] & kTextPlace;
     const size_t bytes = static_cast<size_t>(textAt_ - start);
-    if (SameBytes(texts_ + last[member], start, bytes)) {
+    if (SameBytes(texts_ + place, start, bytes)) {
       textAt_ = start;
-      tape_[word] = last[member] | (uint64_t{'"'} << 56);
+      tape_[word] = place | (uint64_t{'"'} << 56);
       return Fault::kNone;
     }
   }

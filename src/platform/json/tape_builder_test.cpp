@@ -363,6 +363,30 @@ TEST(TapeBuilder, RepeatedKeysAndValuesShareTheirText) {
   }
 }
 
+TEST(TapeBuilder, ATextAtThePlaceOfAnEqualOneIsReadAsItIsWritten) {
+  // A text at the place of an earlier one is compared with it where it stands; only bytes that
+  // are the text itself may be taken for it.
+  const char* texts[] = {
+      R"([{"x":"abc"},{"x":"abc"},{"x":"abc"}])",
+      R"([{"x":"a\"bc"},{"x":"a\"bc"}])",
+      R"([{"x":"a\\"},{"x":"a\""}])",
+      R"([{"a\\":1},{"a\"":2}])",
+      R"([{"x":"a\\b"},{"x":"a\\b"}])",
+      R"([{"x":"ab"},{"x":"ab\u0063"}])",
+      R"([{"x":"abc"},{"x":"a\u0062c"}])",
+      R"([{"x":"a\/"},{"x":"a/"}])",
+      R"([{"x":"a\n"},{"x":"a\n"}])",
+      "[{\"x\":\"a\\n\"},{\"x\":\"a\n\"}]",
+      "[{\"x\":\"a\\t\"},{\"x\":\"a\t\"}]",
+      R"([{"x":"\u00e9"},{"x":"é"},{"x":"\u00e9"}])",
+      R"([{"x":""},{"x":""},{"x":"\u0000"},{"x":"\u0000"}])",
+      R"([{"x":"abcdefgh"},{"x":"a"}])",
+      R"([{"x":"abc"},{"x":"abc)",
+      R"([{"x":"abc"},{"x":"abc"])",
+  };
+  for (const char* text : texts) ExpectSame(text, text);
+}
+
 TEST(TapeBuilder, UnpairedSurrogateEscapesAreReadAsReplacementCharacters) {
   const std::pair<const char*, const char*> cases[] = {
       {R"(["\ud800"])", R"(["\ufffd"])"},

@@ -20,24 +20,37 @@ struct Column {
 template <class Record>
 using Columns = std::vector<Column<Record>>;
 
-// Draws one table with a row per record (a header-only table when there are none) on `out`.
-// The records are read twice, to measure the columns and then to draw the rows, so that no
-// row is kept: a table of millions of records costs no more memory than one of a few.
+// Draws one table with a row per record (a header-only table when there are none) on `out`:
+// `fill(record, cells)` sets the record's cells, in place of the last row's, which are most
+// often of the same kinds. The records are read twice, to measure the columns and then to draw
+// the rows, so that no row is kept: a table of millions of records costs no more memory than
+// one of a few.
+template <class Records, class Fill>
+void RenderRows(output::Writer& out, const std::vector<Cell>& header, const Records& records,
+                Fill&& fill) {
+  Table table(out);
+  table.SetHeader(header);
+  std::vector<Cell> cells(header.size());
+  for (const auto& record : records) {
+    fill(record, cells);
+    table.Measure(cells);
+  }
+  for (const auto& record : records) {
+    fill(record, cells);
+    table.DrawRow(cells);
+  }
+  table.Finish();
+}
+
+// The same, with a cell made by each column.
 template <class Record, class Records>
 void RenderColumns(output::Writer& out, const Columns<Record>& columns, const Records& records) {
-  Table table(out);
-  std::vector<Cell> cells;
-  cells.reserve(columns.size());
-  for (const auto& column : columns) cells.emplace_back(column.header);
-  table.SetHeader(cells);
-  // Each row's cells take the places of the last row's, most often of the same kind.
-  auto row = [&](const Record& record) -> const std::vector<Cell>& {
+  std::vector<Cell> header;
+  header.reserve(columns.size());
+  for (const auto& column : columns) header.emplace_back(column.header);
+  RenderRows(out, header, records, [&](const Record& record, std::vector<Cell>& cells) {
     for (size_t c = 0; c < columns.size(); ++c) cells[c] = columns[c].cell(record);
-    return cells;
-  };
-  for (const auto& record : records) table.Measure(row(record));
-  for (const auto& record : records) table.DrawRow(row(record));
-  table.Finish();
+  });
 }
 
 }  // namespace orvex::platform::table
