@@ -49,7 +49,7 @@ std::vector<std::string> HistoryKeys() {
 // A history record's cells: its id is a whole number; every other field shows as it came.
 static_assert(std::string_view(repoHistoryFields[0]) == "ID");
 void HistoryRow(const platform::json::FieldReader& record, std::vector<Cell>& cells) {
-  cells[0] = format::F(record[0], 0);
+  format::AppendF(cells[0].OwnText(), record[0], 0);
   for (size_t i = 1; i < repoHistoryFields.size(); ++i) format::SetVCell(cells[i], record[i]);
 }
 

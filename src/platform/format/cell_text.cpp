@@ -38,12 +38,32 @@ bool Cell::IsNumber() const {
 }
 
 void SetVCell(Cell& cell, const json::Value& value) {
-  const json::Document* doc = value.document();
-  if (doc != nullptr && doc->Type(value.place()) == '"') {
-    cell.Borrow(doc->Text(value.place()));
-    return;
-  }
   // Literals are the same few texts in every row: they are borrowed from the program.
+  if (const json::Document* doc = value.document()) {
+    const size_t place = value.place();
+    switch (doc->Type(place)) {
+      case '"':
+        cell.Borrow(doc->Text(place));
+        return;
+      case 't':
+        cell.Borrow("true");
+        return;
+      case 'f':
+        cell.Borrow("false");
+        return;
+      case 'n':
+        cell.Borrow("<nil>");
+        return;
+      case 'l':
+      case 'u':
+      case 'd':
+        text::AppendNumberV(cell.OwnText(), doc->Number(place));
+        return;
+      default:
+        AppendV(cell.OwnText(), value);
+        return;
+    }
+  }
   switch (value.kind()) {
     case json::Value::Kind::Null:
       cell.Borrow("<nil>");
@@ -52,7 +72,7 @@ void SetVCell(Cell& cell, const json::Value& value) {
       cell.Borrow(value.as_bool() ? "true" : "false");
       return;
     default:
-      cell = V(value);
+      AppendV(cell.OwnText(), value);
       return;
   }
 }

@@ -50,6 +50,15 @@ class Cell {
     }
   }
 
+  // Makes the cell hold a text of its own, empty, and gives it to be written, in place.
+  std::string& OwnText() {
+    if (auto* own = std::get_if<std::string>(&v_)) {
+      own->clear();
+      return *own;
+    }
+    return v_.emplace<std::string>();
+  }
+
   // Whole and floating-point numbers, a generic value holding a number included.
   bool IsNumber() const;
 

@@ -64,7 +64,8 @@ TEST(CellTextTest, ScalarCells) {
 }
 
 TEST(CellTextTest, ValueCellsBorrowParsedTextsAndLiterals) {
-  json::Value doc = json::testing::ParseOrFail(R"({"s":"parsed","n":5,"b":true,"z":null})");
+  json::Value doc = json::testing::ParseOrFail(
+      R"({"s":"parsed","n":5,"m":-1234567,"f":0.5,"b":true,"z":null,"l":[1,"x"]})");
   struct Case {
     json::Value value;
     bool borrowed;
@@ -74,6 +75,9 @@ TEST(CellTextTest, ValueCellsBorrowParsedTextsAndLiterals) {
       {doc.member("s"), true, "parsed"},
       {json::Value("built"), false, "built"},
       {doc.member("n"), false, "5"},
+      {doc.member("m"), false, "-1.234567e+06"},
+      {doc.member("f"), false, "0.5"},
+      {doc.member("l"), false, "[1 x]"},
       // Literals are borrowed from the program.
       {doc.member("b"), true, "true"},
       {doc.member("z"), true, "<nil>"},
@@ -89,6 +93,17 @@ TEST(CellTextTest, ValueCellsBorrowParsedTextsAndLiterals) {
   }
   EXPECT_EQ(std::get<BorrowedText>(VCell(doc.member("s")).holder()).text.data(),
             doc.member("s").text().data());
+  // A table's cell is set again in place, row after row: whatever it held before, it then
+  // holds the new value alone.
+  for (const Case& before : cases) {
+    for (const Case& c : cases) {
+      Cell cell;
+      SetVCell(cell, before.value);
+      SetVCell(cell, c.value);
+      EXPECT_EQ(std::holds_alternative<BorrowedText>(cell.holder()), c.borrowed) << c.text;
+      EXPECT_EQ(CellText(cell), c.text) << "after " << before.text;
+    }
+  }
 }
 
 TEST(CellTextTest, TimeCells) {

@@ -104,6 +104,10 @@ std::string F(const Value& value, int decimals) {
   return s;
 }
 
+void AppendF(std::string& out, const Value& value, int decimals) {
+  AppendF(out, value, decimals, false);
+}
+
 std::string D(int64_t n) {
   return std::to_string(n);
 }

@@ -23,6 +23,7 @@ void AppendV(std::string& out, const json::Value& value);
 // objects are formatted element by element like that ([2 %!f(string=x)], map[...]), an absent
 // element inside them showing as <nil>.
 std::string F(const json::Value& value, int decimals);
+void AppendF(std::string& out, const json::Value& value, int decimals);
 
 // The placeholder for a missing value in a cell.
 inline constexpr const char* kPlaceholder = "-";

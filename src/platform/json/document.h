@@ -50,6 +50,9 @@ class Document {
     std::memcpy(&n, at, sizeof n);
     return std::string_view(reinterpret_cast<const char*>(at + sizeof n), n);
   }
+  // Where the text at `i` is held: texts held at the same place are the same text, as the
+  // repeated keys and values of a list's records are.
+  uint64_t TextPlace(size_t i) const { return tape_[i] & kPayload; }
   int64_t Int(size_t i) const { return Bits<int64_t>(i); }
   uint64_t Uint(size_t i) const { return Bits<uint64_t>(i); }
   double Double(size_t i) const { return Bits<double>(i); }

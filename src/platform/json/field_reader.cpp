@@ -13,18 +13,18 @@ FieldReader::FieldReader(std::vector<std::string> keys)
     : keys_(std::move(keys)),
       values_(keys_.size()),
       present_(keys_.size(), 0),
-      seen_(keys_.size(), nullptr) {}
+      seen_(keys_.size(), kUnseen) {}
 
-size_t FieldReader::Column(std::string_view key, size_t hint) {
+size_t FieldReader::Column(std::string_view key, uint64_t held, size_t hint) {
   if (hint < keys_.size()) {
     if (keys_[hint] == key) {
-      seen_[hint] = key.data();
+      seen_[hint] = held;
       return hint;
     }
   }
   for (size_t c = 0; c < keys_.size(); ++c) {
     if (keys_[c] == key) {
-      seen_[c] = key.data();
+      seen_[c] = held;
       return c;
     }
   }
@@ -45,7 +45,7 @@ void FieldReader::Read(const Value& object) {
   }
   if (held_.document() != doc) {
     held_ = object;
-    seen_.assign(keys_.size(), nullptr);
+    seen_.assign(keys_.size(), kUnseen);
   }
   const size_t place = object.place();
   if (doc->Type(place) != '{') return;
@@ -53,11 +53,11 @@ void FieldReader::Read(const Value& object) {
   const size_t columns = keys_.size();
   size_t hint = 0;
   for (size_t i = place + 1; i < end; i = doc->After(i + 1)) {
-    const std::string_view key = doc->Text(i);
-    // As a rule the key found at this place in the last record: the same text, not its like.
-    const size_t c = hint < columns && seen_[hint] == key.data() && keys_[hint].size() == key.size()
-                         ? hint
-                         : Column(key, hint);
+    const uint64_t held = doc->TextPlace(i);
+    // As a rule the key found held at this place in the last record: the same text, not its
+    // like.
+    const size_t c =
+        hint < columns && seen_[hint] == held ? hint : Column(doc->Text(i), held, hint);
     if (c == columns) continue;
     values_[c].Repoint(object, i + 1);
     present_[c] = 1;

@@ -25,17 +25,18 @@ class FieldReader {
   const Value& operator[](size_t i) const { return present_[i] ? values_[i] : kAbsent; }
 
  private:
-  size_t Column(std::string_view key, size_t hint);
+  size_t Column(std::string_view key, uint64_t held, size_t hint);
 
   static const Value kAbsent;
   std::vector<std::string> keys_;
   std::vector<Value> values_;
   std::vector<uint8_t> present_;
-  // The records of a list share the texts of their keys: where each key was last found in
-  // the document read from, which `held_` keeps alive, so that the next record's key at that
-  // place is known without comparing its text.
+  // The records of a list share the texts of their keys: where the text of each key was last
+  // found held in the document read from, which `held_` keeps alive, so that the next record's
+  // key held there is known without reading its text.
+  static constexpr uint64_t kUnseen = UINT64_MAX;
   Value held_;
-  std::vector<const char*> seen_;
+  std::vector<uint64_t> seen_;
 };
 
 // The items of a list read one at a time: an item of a list read from a parsed text is its
