@@ -1,6 +1,7 @@
-// Any bytes as text to render: quoting, value text, upper-casing, display width and log lines
-// never crash. When the input is a JSON text, its value is also rendered by "%v" and "%f".
-// The input as a JSON string (and key) reads back as itself, each invalid byte as U+FFFD.
+// Any bytes as text to render: quoting (whole and in pieces), value text, upper-casing, display
+// width and log lines never crash. When the input is a JSON text, its value is also rendered by
+// "%v" and "%f". The input as a JSON string (and key) reads back as itself, each invalid byte as
+// U+FFFD.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,11 +52,38 @@ void CheckStringRoundTrip(std::string_view s) {
   }
 }
 
+// Quoted a piece at a time, the text is quoted as a whole, and each piece's end falls between
+// characters, never goes back nor runs ahead of what has been written, and is the text's size
+// at the last piece.
+void CheckQuotedInPieces(std::string_view s, size_t piece) {
+  std::string joined;
+  size_t last = 0;
+  const bool ok = format::QuoteInPieces(
+      s,
+      [&](std::string_view quoted, size_t end) {
+        joined += quoted;
+        const std::string before = format::Quote(s.substr(0, end));
+        if (end < last || end > s.size() ||
+            joined.compare(0, before.size() - 1, before, 0, before.size() - 1) != 0) {
+          std::fprintf(stderr, "a quoted piece ends at %zu, after %zu\n", end, last);
+          std::abort();
+        }
+        last = end;
+        return true;
+      },
+      piece);
+  if (!ok || joined != format::Quote(s) || last != s.size()) {
+    std::fprintf(stderr, "a text quoted in pieces of %zu is not quoted as a whole\n", piece);
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
   if (format::Quote(in).size() != format::QuotedSize(in)) std::abort();
+  CheckQuotedInPieces(in, size > 0 ? 1 + data[size - 1] % 13 : 1);
   (void)format::QuoteBackquoteOrDouble(in);
   (void)text::ToUpper(in);
   (void)text::DisplayWidth(in);

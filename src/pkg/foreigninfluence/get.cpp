@@ -1,6 +1,5 @@
 #include "pkg/foreigninfluence/get.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "pkg/api/client.h"
@@ -14,30 +13,10 @@
 namespace orvex::pkg::foreigninfluence {
 namespace {
 
-// A body is quoted this many bytes at a time, give or take the bytes of a character.
+// A body is quoted into pieces of this many bytes.
 constexpr size_t kQuotedPiece = size_t{1} << 16;
 // And what has been quoted of a large one is given back in units of this size.
 constexpr size_t kGivenBack = size_t{2} << 20;
-
-// Hands `each` the quoted form of `text` piece by piece, without the quotes around each piece,
-// and the end of the piece in `text`. A piece ends before a byte that is no continuation byte of
-// UTF-8, or where four in a row are (no character is that long), so that no character is cut
-// and each piece is quoted as it is within the whole.
-template <class Each>
-void QuotePieces(std::string_view text, Each&& each) {
-  for (size_t at = 0; at < text.size();) {
-    size_t end = std::min(at + kQuotedPiece, text.size());
-    for (size_t back = 0; end < text.size() && back < 4 && end - back > at; ++back) {
-      if ((static_cast<unsigned char>(text[end - back]) & 0xC0) != 0x80) {
-        end -= back;
-        break;
-      }
-    }
-    const std::string quoted = platform::format::Quote(text.substr(at, end - at));
-    each(std::string_view(quoted).substr(1, quoted.size() - 2), end);
-    at = end;
-  }
-}
 
 // An answer that is not JSON, such as a web page served because the base URL points to the
 // wrong place, is a failure: its body is quoted so that the user sees what came instead. A page
@@ -69,17 +48,20 @@ void QuoteConsuming(std::string&& text, std::string& out, std::string_view tail)
   // The quoted form is measured first, so that it is written once, with the tail, into room of
   // their exact size instead of being copied as it grows.
   out.reserve(out.size() + platform::format::QuotedSize(text) + tail.size());
-  out.push_back('"');
   size_t givenBack = 0;
   const bool giveBack = text.size() >= 4 * kGivenBack;
-  QuotePieces(text, [&](std::string_view piece, size_t end) {
-    out.append(piece);
-    if (!giveBack || end < givenBack + kGivenBack) return;
-    const size_t to = end - end % kGivenBack;
-    platform::memory::GiveBackPages(text.data() + givenBack, to - givenBack);
-    givenBack = to;
-  });
-  out.push_back('"');
+  platform::format::QuoteInPieces(
+      text,
+      [&](std::string_view piece, size_t end) {
+        out.append(piece);
+        if (giveBack && end >= givenBack + kGivenBack) {
+          const size_t to = end - end % kGivenBack;
+          platform::memory::GiveBackPages(text.data() + givenBack, to - givenBack);
+          givenBack = to;
+        }
+        return true;
+      },
+      kQuotedPiece);
   out.append(tail);
   std::string().swap(text);
 }

@@ -151,7 +151,10 @@ bool WriteLine(const Entry& entry, platform::term::ColorChoice colors,
   };
   auto quoted = [&](std::string_view s) {
     flush();
-    if (ok) ok = platform::format::QuoteInPieces(s, write, piece);
+    if (ok) {
+      ok = platform::format::QuoteInPieces(
+          s, [&write](std::string_view quoted, size_t) { return write(quoted); }, piece);
+    }
   };
   Lay(entry, colors, text, quoted);
   flush();

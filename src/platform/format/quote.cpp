@@ -78,7 +78,8 @@ Piece EscapedRune(char32_t r, char quote) {
 }
 
 // Walks the text as Quote writes it between its quotes, handing `run` each stretch of bytes
-// that stands unchanged and `piece` each escaped or re-encoded part.
+// that stands unchanged (valid UTF-8, whole characters) and `piece` each escaped or re-encoded
+// character with the end of its bytes in `s`.
 template <class Run, class PieceOut>
 void WalkQuoted(std::string_view s, Run&& run, PieceOut&& piece) {
   size_t i = 0;
@@ -97,14 +98,14 @@ void WalkQuoted(std::string_view s, Run&& run, PieceOut&& piece) {
       Piece p;
       p.Put("\\x");
       p.Hex(static_cast<unsigned char>(s[i]), 2);
-      piece(p);
       ++i;
+      piece(p, i);
       continue;
     }
     if (r.code != '"' && r.code != '\\' && IsPrint(r.code)) {
       run(s.substr(i, r.size));  // a valid character's own bytes
     } else {
-      piece(EscapedRune(r.code, '"'));
+      piece(EscapedRune(r.code, '"'), i + r.size);
     }
     i += r.size;
   }
@@ -129,7 +130,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
   out.push_back('"');
   WalkQuoted(
       s, [&out](std::string_view run) { out.append(run); },
-      [&out](const Piece& p) { out.append(p.bytes, p.size); });
+      [&out](const Piece& p, size_t) { out.append(p.bytes, p.size); });
   out.push_back('"');
 }
 
@@ -137,31 +138,49 @@ size_t QuotedSize(std::string_view s) {
   size_t size = 2;
   WalkQuoted(
       s, [&size](std::string_view run) { size += run.size(); },
-      [&size](const Piece& p) { size += p.size; });
+      [&size](const Piece& p, size_t) { size += p.size; });
   return size;
 }
 
-bool QuoteInPieces(std::string_view s, const std::function<bool(std::string_view)>& write,
+bool QuoteInPieces(std::string_view s,
+                   const std::function<bool(std::string_view quoted, size_t end)>& write,
                    size_t piece) {
   std::string buffer;
   buffer.reserve(piece);
+  size_t done = 0;  // the end of the characters whose quoted form is in the buffer in full
   bool ok = true;
-  auto put = [&](std::string_view part) {
-    while (ok && !part.empty()) {
+  // Adds `part` to the pieces; `end(n)` is how far the characters finished by its first n
+  // bytes reach.
+  auto put = [&](std::string_view part, auto&& end) {
+    for (size_t taken = 0; ok && taken < part.size();) {
       if (buffer.size() == piece) {
-        ok = write(buffer);
+        ok = write(buffer, done);
         buffer.clear();
         continue;
       }
-      const size_t n = std::min(part.size(), piece - buffer.size());
-      buffer.append(part.substr(0, n));
-      part.remove_prefix(n);
+      const size_t n = std::min(part.size() - taken, piece - buffer.size());
+      buffer.append(part.substr(taken, n));
+      taken += n;
+      done = end(taken);
     }
   };
-  put("\"");
-  WalkQuoted(s, put, [&put](const Piece& p) { put(std::string_view(p.bytes, p.size)); });
-  put("\"");
-  if (ok && !buffer.empty()) ok = write(buffer);
+  put("\"", [](size_t) { return size_t{0}; });
+  WalkQuoted(
+      s,
+      [&](std::string_view run) {
+        // The bytes stand as they are: a cut inside a character falls back to its start.
+        const size_t from = static_cast<size_t>(run.data() - s.data());
+        put(run, [&](size_t n) {
+          while (n < run.size() && (static_cast<unsigned char>(run[n]) & 0xC0) == 0x80) --n;
+          return from + n;
+        });
+      },
+      [&](const Piece& p, size_t charEnd) {
+        put(std::string_view(p.bytes, p.size),
+            [&, before = done](size_t n) { return n == p.size ? charEnd : before; });
+      });
+  put("\"", [&](size_t) { return s.size(); });
+  if (ok && !buffer.empty()) ok = write(buffer, done);
   return ok;
 }
 

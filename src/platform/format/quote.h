@@ -18,9 +18,14 @@ void AppendQuoted(std::string& out, std::string_view s);
 size_t QuotedSize(std::string_view s);
 
 // Quote(s) handed to `write` in pieces of at most `piece` bytes (at least 1), for a text too
-// long to be quoted whole beside itself. Stops writing at the first write that fails, and
-// returns whether all succeeded.
-bool QuoteInPieces(std::string_view s, const std::function<bool(std::string_view)>& write,
+// long to be quoted whole beside itself. Each piece comes with how far into `s` the characters
+// quoted in full so far reach: that end falls between characters (a byte that is not valid
+// UTF-8 counts as one), never goes back, never runs ahead of what has been written, and is
+// s.size() with the last piece; the text before it is no longer read. A piece may end inside
+// an escape or a character, its rest following in the next. Stops writing at the first write
+// that fails, and returns whether all succeeded.
+bool QuoteInPieces(std::string_view s,
+                   const std::function<bool(std::string_view quoted, size_t end)>& write,
                    size_t piece);
 
 // One character in single quotes with the same escapes ("'" becomes \', a double quote stays).

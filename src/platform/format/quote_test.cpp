@@ -2,8 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/text/unicode.h"
+
 namespace orvex::platform::format {
 namespace {
+
+// The offsets at which a character starts, and the text's size; a byte that is not valid UTF-8
+// is a character of its own.
+std::set<size_t> CharacterStarts(std::string_view s) {
+  std::set<size_t> starts{s.size()};
+  for (size_t i = 0; i < s.size();) {
+    starts.insert(i);
+    i += text::DecodeRune(s, i).size;
+  }
+  return starts;
+}
 
 struct QuoteCase {
   std::string in;
@@ -43,15 +58,25 @@ TEST(QuoteTest, MatchesTheUsualDoubleQuotedForm) {
     EXPECT_EQ(appended, "x=" + c.want);
     for (size_t piece : {1, 2, 5}) {
       std::string joined;
+      size_t lastEnd = 0;
       EXPECT_TRUE(QuoteInPieces(
           c.in,
-          [&](std::string_view p) {
+          [&](std::string_view p, size_t end) {
             EXPECT_LE(p.size(), piece);
             joined += p;
+            // The end never goes back, falls between characters, and what is written so far
+            // holds the quoted form of the text before it.
+            EXPECT_GE(end, lastEnd) << c.want << " in pieces of " << piece;
+            lastEnd = end;
+            EXPECT_TRUE(CharacterStarts(c.in).count(end)) << c.want << " ends at " << end;
+            const std::string before = Quote(c.in.substr(0, end));
+            EXPECT_EQ(joined.compare(0, before.size() - 1, before, 0, before.size() - 1), 0)
+                << c.want << " ends at " << end << " after " << joined;
             return true;
           },
           piece));
       EXPECT_EQ(joined, c.want) << "in pieces of " << piece;
+      EXPECT_EQ(lastEnd, c.in.size()) << c.want << " in pieces of " << piece;
     }
   }
 }
