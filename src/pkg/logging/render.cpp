@@ -49,24 +49,13 @@ constexpr int kBold = 1;
 constexpr int kCyan = 36;
 constexpr int kDarkGrey = 90;
 
-}  // namespace
-
-namespace {
-
+// Whether a text field's value is shown quoted.
 bool NeedsQuotes(std::string_view value) {
   for (unsigned char c : value) {
     if (c <= 0x20 || c > 0x7E || c == '"' || c == '\\') return true;
   }
   return false;
 }
-
-}  // namespace
-
-std::string FieldValueText(std::string_view value) {
-  return NeedsQuotes(value) ? platform::format::Quote(value) : std::string(value);
-}
-
-namespace {
 
 // Lays the line out: `text` is handed each part that stands as it is, `quoted` each field value
 // that is shown quoted.

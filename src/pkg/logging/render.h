@@ -12,9 +12,11 @@
 
 namespace orvex::pkg::logging {
 
-// A named value attached to an entry. Texts are quoted when they need it; raw values
-// (numbers, true/false/null, compact JSON) are written as they are. The value is the caller's
-// text, not a copy: an error may quote an answer as large as an answer can be.
+// A named value attached to an entry. A text is shown in double quotes with escapes when it
+// holds a space, a control character, a double quote, a backslash or any byte outside
+// printable ASCII, else unchanged; raw values (numbers, true/false/null, compact JSON) are
+// written as they are. The value is the caller's text, not a copy: an error may quote an answer
+// as large as an answer can be.
 struct Field {
   std::string name;
   std::string_view value;
@@ -42,10 +44,6 @@ size_t LineSize(const Entry& entry);
 // whether all succeeded.
 bool WriteLine(const Entry& entry, platform::term::ColorChoice colors,
                const std::function<bool(std::string_view)>& write, size_t piece);
-
-// A text field's value: in double quotes with escapes when it holds a space, a control
-// character, a double quote, a backslash or any byte outside printable ASCII; else unchanged.
-std::string FieldValueText(std::string_view value);
 
 // The time in the local zone to the second, with the zone offset ("Z" for UTC).
 std::string FormatTime(std::time_t t);

@@ -94,7 +94,22 @@ TEST(RenderLineTest, QuotesFieldValuesThatNeedIt) {
       {"API error: {\"detail\":\"x\"}", "\"API error: {\\\"detail\\\":\\\"x\\\"}\""},
       {"no-space:punctuation/ok", "no-space:punctuation/ok"},
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(FieldValueText(in), want) << in;
+  for (const auto& [in, want] : cases) {
+    const Entry entry{Level::Info, "", "", "m", {{"k", in, false}}};
+    const std::string line = "INFO m (k=" + want + ")\n";
+    EXPECT_EQ(RenderLine(entry, {false, false}), line) << in;
+    for (size_t piece : {1, 3}) {
+      std::string joined;
+      EXPECT_TRUE(WriteLine(
+          entry, {false, false},
+          [&](std::string_view p) {
+            joined += p;
+            return true;
+          },
+          piece));
+      EXPECT_EQ(joined, line) << in << " in pieces of " << piece;
+    }
+  }
 }
 
 TEST(RenderLineTest, CallerPathRelativeToWorkingDirectory) {
