@@ -602,6 +602,24 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
   return same(n - 8, uint64_t{});
 }
 
+// Whether the `n` bytes at `a` and at `b` are the same: short texts in overlapping words,
+// without a library call.
+bool SameShort(const uint8_t* a, const uint8_t* b, size_t n) {
+  auto same = [a, b](size_t at, auto word) {
+    decltype(word) x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return same(0, uint64_t{}) && same(n - 8, uint64_t{});
+  if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Whether a text read stands in the document as it is: no quote, backslash or control byte,
 // so that its bytes between quotes are the text itself.
 bool Literal(const uint8_t* text, size_t n) {
@@ -633,7 +651,7 @@ error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<ui
     // The same bytes between quotes, none of them a quote, backslash or control byte, are the
     // same text; a long text goes the way that gives back what is read.
     if (n <= kLongText && RemainingFrom(at) > size_t{n} + 1 && at[1 + n] == '"' &&
-        std::memcmp(at + 1, text, n) == 0) {
+        SameShort(at + 1, text, n)) {
       if (!(entry & kTextKnown)) entry |= kTextKnown | (Literal(text, n) ? kTextLiteral : 0);
       if (entry & kTextLiteral) {
         Append('"', entry & kTextPlace);

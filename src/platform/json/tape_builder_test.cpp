@@ -381,6 +381,11 @@ TEST(TapeBuilder, ATextAtThePlaceOfAnEqualOneIsReadAsItIsWritten) {
       R"([{"x":"\u00e9"},{"x":"é"},{"x":"\u00e9"}])",
       R"([{"x":""},{"x":""},{"x":"\u0000"},{"x":"\u0000"}])",
       R"([{"x":"abcdefgh"},{"x":"a"}])",
+      // Equal lengths, one byte apart at either end.
+      R"([{"x":"ab"},{"x":"ac"},{"x":"bc"}])",
+      R"([{"x":"abcde"},{"x":"abcdf"},{"x":"bbcdf"}])",
+      R"([{"x":"abcdefghi"},{"x":"abcdefghj"},{"x":"bbcdefghj"}])",
+      R"([{"x":"abcdefghijklmnopq"},{"x":"abcdefghijklmnopr"},{"x":"bbcdefghijklmnopr"}])",
       R"([{"x":"abc"},{"x":"abc)",
       R"([{"x":"abc"},{"x":"abc"])",
   };
