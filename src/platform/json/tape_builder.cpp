@@ -586,8 +586,7 @@ error_code Builder<kCheck>::String(const uint8_t* at) {
 }
 
 // Whether `n` bytes at `a` and at `b` are the same: eight at a time, the last eight (or four)
-// overlapping those before, without a library call, for the short texts of keys. `n` is at
-// least 5: a text's length and its closing zero.
+// overlapping those before, without a library call, for the short texts of keys and values.
 bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
   auto same = [a, b](size_t at, auto word) {
     decltype(word) x, y;
@@ -595,29 +594,17 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
     std::memcpy(&y, b + at, sizeof y);
     return x == y;
   };
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   if (n < 8) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
   for (size_t i = 0; i + 8 < n; i += 8) {
     if (!same(i, uint64_t{})) return false;
   }
   return same(n - 8, uint64_t{});
-}
-
-// Whether the `n` bytes at `a` and at `b` are the same: short texts in overlapping words,
-// without a library call.
-bool SameShort(const uint8_t* a, const uint8_t* b, size_t n) {
-  auto same = [a, b](size_t at, auto word) {
-    decltype(word) x, y;
-    std::memcpy(&x, a + at, sizeof x);
-    std::memcpy(&y, b + at, sizeof y);
-    return x == y;
-  };
-  if (n > 16) return std::memcmp(a, b, n) == 0;
-  if (n >= 8) return same(0, uint64_t{}) && same(n - 8, uint64_t{});
-  if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
 }
 
 // Whether a text read stands in the document as it is: no quote, backslash or control byte,
@@ -651,7 +638,7 @@ error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<ui
     // The same bytes between quotes, none of them a quote, backslash or control byte, are the
     // same text; a long text goes the way that gives back what is read.
     if (n <= kLongText && RemainingFrom(at) > size_t{n} + 1 && at[1 + n] == '"' &&
-        SameShort(at + 1, text, n)) {
+        SameBytes(at + 1, text, n)) {
       if (!(entry & kTextKnown)) entry |= kTextKnown | (Literal(text, n) ? kTextLiteral : 0);
       if (entry & kTextLiteral) {
         Append('"', entry & kTextPlace);
