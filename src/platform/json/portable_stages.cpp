@@ -10,14 +10,6 @@
 namespace orvex::platform::json {
 namespace {
 
-bool IsSpace(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool IsOperator(uint8_t c) {
-  return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
-}
-
 bool EndsValue(uint8_t c) {
   return IsSpace(c) || IsOperator(c);
 }
@@ -182,31 +174,11 @@ Fault PortableStages::Index(const uint8_t* text, size_t size) {
     }
   }
   uint32_t* out = places_.get();
-  bool in_text = false;
-  bool escaped = false;       // the byte is escaped by an odd run of backslashes before it
-  bool after_scalar = false;  // the byte before is neither an operator, white space nor a quote
-  bool unescaped_control = false;
+  Reading reading;
   for (size_t i = 0; i < size; ++i) {
-    const uint8_t c = text[i];
-    const bool quote = c == '"' && !escaped;
-    const bool next_escaped = c == '\\' && !escaped;
-    if (in_text) {
-      if (quote) {
-        in_text = false;
-      } else if (c < 0x20) {
-        unescaped_control = true;
-      }
-    } else if (IsOperator(c)) {
-      *out++ = static_cast<uint32_t>(i);
-    } else if (!IsSpace(c)) {
-      if (!after_scalar) *out++ = static_cast<uint32_t>(i);
-      if (quote) in_text = true;
-    }
-    after_scalar = !IsOperator(c) && !IsSpace(c) && !quote;
-    escaped = next_escaped;
+    if (reading.Read(text[i])) *out++ = static_cast<uint32_t>(i);
   }
-  if (in_text) return Fault::kUnclosedString;
-  if (unescaped_control) return Fault::kUnescapedChars;
+  if (const Fault fault = reading.Outcome(); fault != Fault::kNone) return fault;
   count_ = static_cast<uint32_t>(out - places_.get());
   if (count_ == 0) return Fault::kEmpty;
   out[0] = static_cast<uint32_t>(size);

@@ -36,6 +36,51 @@ inline constexpr size_t kMaxTextBytes = 0xFFFFFFFF;
 // Containers nested this deep fail; the root counts as a level of its own.
 inline constexpr size_t kMaxDepth = 1024;
 
+// JSON's white space, and the bytes that structure a text.
+inline bool IsSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+inline bool IsOperator(uint8_t c) {
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
+}
+
+// How the first stage reads a text byte by byte: a quote that no backslash escapes opens or
+// closes a text value, a byte below 0x20 inside one is a fault, and a place is an operator, or
+// any other byte but white space that does not follow a byte of a number, a literal or a stray
+// word.
+struct Reading {
+  bool inText = false;
+  bool escaped = false;
+  bool afterScalar = false;
+  bool control = false;
+
+  // Reads `c`; whether it is a place.
+  bool Read(uint8_t c) {
+    const bool quote = c == '"' && !escaped;
+    escaped = c == '\\' && !escaped;
+    bool place = false;
+    if (inText) {
+      if (quote) {
+        inText = false;
+      } else if (c < 0x20) {
+        control = true;
+      }
+    } else if (IsOperator(c)) {
+      place = true;
+    } else if (!IsSpace(c)) {
+      place = !afterScalar;
+      inText = quote;
+    }
+    afterScalar = !IsOperator(c) && !IsSpace(c) && !quote;
+    return place;
+  }
+  // What the first stage says of a text read to its end.
+  Fault Outcome() const {
+    if (inText) return Fault::kUnclosedString;
+    return control ? Fault::kUnescapedChars : Fault::kNone;
+  }
+};
+
 // The two stages of decoding a JSON text that the tape builder stands on: the first finds the
 // place of every structural character and of every value's first byte; the readers of texts
 // and numbers turn what stands at a place into tape words.

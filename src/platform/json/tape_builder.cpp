@@ -158,10 +158,6 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
   return ReadTextLeniently(in, text, std::forward<Every>(every)) ? text.at : nullptr;
 }
 
-bool IsSpace(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // The places of a text, a window at a time. Each window starts at a place of the text (or at its
 // start), where no text value is open, and ends where none is open either; all of its places but
 // the last are handed over, and the next window starts at that last one, whose value the window
@@ -317,47 +313,6 @@ Fault Windows::Load(size_t from) {
     }
   }
 }
-
-bool IsOperator(uint8_t c) {
-  return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
-}
-
-// How the first stage reads a text byte by byte: a quote that no backslash escapes opens or
-// closes a text value, a byte below 0x20 inside one is a fault, and a place is an operator, or
-// any other byte but white space that does not follow a byte of a number, a literal or a stray
-// word.
-struct Reading {
-  bool inText = false;
-  bool escaped = false;
-  bool afterScalar = false;
-  bool control = false;
-
-  // Reads `c`; whether it is a place.
-  bool Read(uint8_t c) {
-    const bool quote = c == '"' && !escaped;
-    escaped = c == '\\' && !escaped;
-    bool place = false;
-    if (inText) {
-      if (quote) {
-        inText = false;
-      } else if (c < 0x20) {
-        control = true;
-      }
-    } else if (IsOperator(c)) {
-      place = true;
-    } else if (!IsSpace(c)) {
-      place = !afterScalar;
-      inText = quote;
-    }
-    afterScalar = !IsOperator(c) && !IsSpace(c) && !quote;
-    return place;
-  }
-  // What the first stage says of a text read to its end.
-  Fault Outcome() const {
-    if (inText) return Fault::kUnclosedString;
-    return control ? Fault::kUnescapedChars : Fault::kNone;
-  }
-};
 
 // The window that holds only the first place at or after `from` (a place, or the text's start),
 // ended at the place after it however far that lies.
