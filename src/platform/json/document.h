@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json/keys.h"
+
 namespace orvex::platform::json {
 
 // A parsed JSON text held as one flat tape: one 64-bit word per value, its kind in the top
@@ -94,28 +96,21 @@ class Document {
 class MemberOrder {
  public:
   // Appends the members of the object at `place`, found `depth` containers down, to `out`.
-  void Members(const Document& doc, size_t place, size_t depth,
-               std::vector<std::pair<std::string_view, size_t>>& out);
+  void Members(const Document& doc, size_t place, size_t depth, std::vector<Member>& out);
   // Tells that the objects from here on are read from a document other than before, or from
   // the same one written again: where the keys stood then tells nothing any more.
   void NewDocument() { ++document_; }
 
  private:
-  // One key sequence in the order received: its keys one after another, where each ends, and
-  // the positions in it of the members to write, in key order.
-  // Where the keys stood in the document, while `document` is the one being read: a key at
-  // the same place there is the same text.
+  // A key sequence in the order received, and the positions in it of the members to write, in
+  // key order.
   struct Sorted {
-    std::string keys;
-    std::vector<uint32_t> ends;
+    KeySequence keys;
     std::vector<uint32_t> order;
-    std::vector<const char*> seen;
-    uint64_t document = 0;
   };
-  bool Same(Sorted& s, const std::pair<std::string_view, size_t>* members, size_t n);
 
   std::vector<Sorted> sorted_;  // by depth
-  std::vector<std::pair<std::string_view, size_t>> received_;
+  std::vector<Member> received_;
   uint64_t document_ = 1;
 };
 

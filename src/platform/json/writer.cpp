@@ -37,17 +37,21 @@ uint64_t Load8(const char* p) {
   return w;
 }
 
-// The high bit of each byte of the little-endian word `w` that cannot be copied as it is. The
-// lowest flag is exact; those above it may be false, as carries run upwards.
+// The high bit of each byte of the little-endian word `w` that cannot be copied as it is. Each
+// byte is judged by its own bits alone: the sums below are taken over the low seven bits of a
+// byte, which stay below 0x100, so no carry or borrow reaches the byte above and every flag is
+// exact, whatever the neighbours.
 uint64_t SpecialBytes(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kHigh = 0x8080808080808080;
-  const auto zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  // Non-ASCII bytes, then controls: an ASCII byte plus 0x60 reaches 0x80 unless below 0x20.
-  uint64_t m = (w | ~(w + 0x60 * kOnes)) & kHigh;
-  m |= zero(w ^ ('"' * kOnes)) | zero(w ^ ('\\' * kOnes));
-  m |= zero(w ^ ('<' * kOnes)) | zero(w ^ ('>' * kOnes)) | zero(w ^ ('&' * kOnes));
-  return m;
+  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7F;
+  // A byte of x is zero when neither its high bit nor its low seven bits plus 0x7F set bit 7.
+  const auto zero = [](uint64_t x) { return ~(((x & kLow) + kLow) | x) & kHigh; };
+  // Low seven bits plus 0x60 reach 0x80 unless they are below 0x20.
+  const uint64_t control = ~((w & kLow) + 0x60 * kOnes) & kHigh;
+  const uint64_t nonAscii = w & kHigh;
+  return nonAscii | control | zero(w ^ ('"' * kOnes)) | zero(w ^ ('\\' * kOnes)) |
+         zero(w ^ ('<' * kOnes)) | zero(w ^ ('>' * kOnes)) | zero(w ^ ('&' * kOnes));
 }
 
 // The length of the run of bytes that can be copied as they are from `i` on, looked at sixteen
@@ -365,36 +369,13 @@ bool Encoder::PrepareKeyLines(size_t depth, size_t base, size_t stop) {
   if (keyLines_.size() <= depth) keyLines_.resize(depth + 1);
   KeyLines& lines = keyLines_[depth];
   const size_t n = stop - base;
-  if (lines.keyEnds.size() == n) {
-    const bool known = lines.write == write_;
-    size_t k = 0;
-    uint32_t from = 0;
-    for (; k < n; ++k) {
-      const std::string_view key = members_[base + k].first;
-      const uint32_t end = lines.keyEnds[k];
-      if (!known || lines.seen[k] != key.data() || end - from != key.size()) {
-        if (std::string_view(lines.keys).substr(from, end - from) != key) break;
-        lines.seen[k] = key.data();
-      }
-      from = end;
-    }
-    if (k == n) {
-      lines.write = write_;
-      return true;
-    }
-  }
+  if (lines.keys.Same(&members_[base], n, documents_)) return true;
   lines.keys.clear();
-  lines.keyEnds.clear();
   lines.text.clear();
   lines.textEnds.clear();
-  lines.seen.clear();
-  lines.write = write_;
   for (size_t k = 0; k < n; ++k) {
     const std::string_view key = members_[base + k].first;
-    if (key.size() > kKeptKey) {
-      lines.keyEnds.clear();
-      return false;
-    }
+    if (key.size() > kKeptKey) return false;
     if (k != 0) lines.text.push_back(',');
     if (indent_) {
       lines.text.push_back('\n');
@@ -403,10 +384,8 @@ bool Encoder::PrepareKeyLines(size_t depth, size_t base, size_t stop) {
     AppendQuoted(lines.text, key);
     lines.text.append(indent_ ? ": " : ":");
     lines.textEnds.push_back(static_cast<uint32_t>(lines.text.size()));
-    lines.keys.append(key);
-    lines.keyEnds.push_back(static_cast<uint32_t>(lines.keys.size()));
-    lines.seen.push_back(key.data());
   }
+  lines.keys.Keep(&members_[base], n, documents_);
   return true;
 }
 
@@ -449,7 +428,7 @@ void Encoder::WriteDocumentObject(const Document& doc, size_t place) {
 
 void Encoder::Write(const Value& v) {
   if (const Document* doc = v.document()) {
-    ++write_;
+    ++documents_;
     order_.NewDocument();
     WriteDocument(*doc, v.place());
     return;

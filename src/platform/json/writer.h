@@ -70,23 +70,20 @@ class Encoder {
   std::vector<uint8_t> hasItems_;  // one entry per open object or list: whether it has any
   Status status_;
   // Members of the document objects being written: key and place of the key on the tape.
-  std::vector<std::pair<std::string_view, size_t>> members_;
+  std::vector<Member> members_;
   MemberOrder order_;
   // The start of each member of the last document object written at a depth: the comma
   // before it (none before the first), the line and its indentation, the quoted key and the
   // colon. The records of a list repeat their keys, so those of the next record are written
-  // from here in one step. `seen` holds where the keys stood in the document, valid while
-  // `write` is the document write in progress; keys at the same place are the same text.
+  // from here in one step.
   struct KeyLines {
-    std::string keys;
-    std::vector<uint32_t> keyEnds;
+    KeySequence keys;
     std::string text;
-    std::vector<uint32_t> textEnds;
-    std::vector<const char*> seen;
-    uint64_t write = 0;
+    std::vector<uint32_t> textEnds;  // where the start of each member ends in `text`
   };
   std::vector<KeyLines> keyLines_;
-  uint64_t write_ = 0;
+  // Counts the documents written: the keys of one are known by where they are held.
+  uint64_t documents_ = 0;
 };
 
 // Nothing when `v` can be written as JSON; otherwise what writing it would fail with.

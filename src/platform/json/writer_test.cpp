@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/json/reference_quote.h"
 #include "platform/json/testing.h"
 
 namespace orvex::platform::json {
@@ -113,6 +114,76 @@ TEST(WriterTest, EscapesAtEveryPlaceOfARun) {
         EXPECT_EQ(out, want) << before << " bytes before " << c.out;
       }
     }
+  }
+}
+
+// One of each class of byte or character the quoting tells apart.
+std::vector<std::string> ByteClasses() {
+  std::vector<std::string> classes = {"a", "~", " ", "#", "=", "\"", "\\", "<", ">", "&", "\x7f"};
+  for (int c = 0; c < 0x20; ++c) classes.push_back(std::string(1, static_cast<char>(c)));
+  const std::vector<std::string> characters = {
+      "\xc3\xa9",          // é, a continuation byte of 0xA0 or above
+      "\xc2\x80",          // U+0080
+      "\xe2\x82\xac",      // €
+      "\xef\xbf\xbf",      // U+FFFF
+      "\xf0\x9f\x98\x80",  // an emoji
+      "\xf4\x8f\xbf\xbf",  // U+10FFFF
+      "\xe2\x80\xa8",      // U+2028
+      "\xe2\x80\xa9",      // U+2029
+      // Not UTF-8: lone continuation bytes, bytes that never start a character, overlong forms,
+      // surrogates, code points above U+10FFFF, and characters cut short.
+      "\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xf5\x80\x80\x80", "\xf8", "\xfe", "\xff",
+      "\xe0\x80\x80", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xed\xbf\xbf", "\xf0\x80\x80\x80",
+      "\xf4\x90\x80\x80", "\xc3", "\xe2\x82", "\xf0\x9f\x98"};
+  classes.insert(classes.end(), characters.begin(), characters.end());
+  return classes;
+}
+
+// The quoting against its plain twin: each class at every place of texts of 0 to 40 bytes,
+// alone and followed by every other class, the rest of the text plain.
+TEST(WriterTest, QuotesAsTheByteByByteReferenceDoes) {
+  const std::vector<std::string> classes = ByteClasses();
+  std::vector<std::string> pairs = classes;
+  for (const std::string& first : classes) {
+    for (const std::string& second : classes) pairs.push_back(first + second);
+  }
+  size_t wrong = 0;
+  std::string out;
+  for (const std::string& pair : pairs) {
+    for (size_t length = pair.size(); length <= 40; ++length) {
+      for (size_t at = 0; at + pair.size() <= length; ++at) {
+        std::string in(length, 'x');
+        in.replace(at, pair.size(), pair);
+        out.clear();
+        AppendQuoted(out, in);
+        const std::string want = testing::QuoteByteByByte(in);
+        if (out != want && ++wrong <= 5) {
+          ADD_FAILURE() << ::testing::PrintToString(in) << " is quoted as "
+                        << ::testing::PrintToString(out) << ", not "
+                        << ::testing::PrintToString(want);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// The two texts an answer held when a carry out of one byte hid the control byte after it,
+// and a borrow after an escaped quote marked the plain byte after it.
+TEST(WriterTest, NeighboursDoNotChangeAnEscape) {
+  struct Escape {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Escape> cases = {
+      {"ab\xc3\xa9\x1fxyz", "\"ab\xc3\xa9\\u001fxyz\""},
+      {"ab\"#cdefgh", R"("ab\"#cdefgh")"},
+      {"version <= 2.0", R"("version \u003c= 2.0")"},
+  };
+  for (const Escape& c : cases) {
+    std::string out;
+    AppendQuoted(out, c.in);
+    EXPECT_EQ(out, c.out);
   }
 }
 
