@@ -39,7 +39,12 @@ Result<std::string> ReadText(const std::string& path, const std::string& what) {
   std::string text;
   char buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  try {
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  } catch (...) {  // bad_alloc, or length_error beyond what a string can hold
+    std::fclose(f);
+    return Error("cannot read " + what + ": the file is too large to hold in memory");
+  }
   const bool failed = std::ferror(f) != 0;
   const int err = errno;
   std::fclose(f);

@@ -95,7 +95,11 @@ LinesResult ReadLineFromFile(const config::Context& ctx, std::string_view path) 
       splitter.Finish();
       break;
     }
-    result.error = splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    try {
+      result.error = splitter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    } catch (...) {  // bad_alloc, or length_error beyond what a vector can hold
+      result.error = Error("read " + cleaned + ": the file is too large to hold in memory");
+    }
     if (result.error) break;
   }
 

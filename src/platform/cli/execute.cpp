@@ -1,6 +1,7 @@
 #include "platform/cli/execute.h"
 
 #include <exception>
+#include <new>
 
 #include "platform/cli/builtin.h"
 #include "platform/cli/flag_parser.h"
@@ -86,6 +87,9 @@ int Execute(Command& root, const std::vector<std::string>& args, Writer out, Wri
   Status status;
   try {
     status = Run(*found.command, found.rest);
+  } catch (const std::bad_alloc&) {
+    // What ran out is named where it is known; this is the last resort.
+    status = Error("out of memory");
   } catch (const std::exception& e) {
     // Nothing below is meant to throw; a stray exception still ends the run as an error.
     status = Error(e.what());

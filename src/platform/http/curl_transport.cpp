@@ -56,8 +56,9 @@ struct Transfer {
 // Called with the body's first piece. A compressed answer that is not a redirect the caller
 // will follow is inflated piece by piece, so that its compressed bytes are never held whole
 // beside the text; the caller then finds it decoded. Any other answer that announces its length
-// gets its room once, instead of growing as it arrives.
-void StartBody(Transfer& t) {
+// gets its room once, instead of growing as it arrives; false when that length is already over
+// the limit, so that such a body is refused before it is read.
+bool StartBody(Transfer& t) {
   t.started = true;
   if (const std::string* encoding = FindHeader(t.response.headers, "Content-Encoding")) {
     long status = 0;
@@ -65,16 +66,17 @@ void StartBody(Transfer& t) {
     const std::string* location = FindHeader(t.response.headers, "Location");
     if (!IsRedirect(static_cast<int>(status)) || location == nullptr || location->empty()) {
       t.inflater = Inflater::For(*encoding, t.maxBody);
-      if (t.inflater != nullptr) return;
+      if (t.inflater != nullptr) return true;
     }
   }
   curl_off_t announced = -1;
   if (curl_easy_getinfo(t.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
       announced <= 0) {
-    return;
+    return true;
   }
-  if (static_cast<uint64_t>(announced) > t.maxBody) return;
+  if (static_cast<uint64_t>(announced) > t.maxBody) return false;
   ReserveBody(t.response.body, static_cast<size_t>(announced), t.maxBody);
+  return true;
 }
 
 // Returning less than it was given makes the library abandon the transfer.
@@ -87,7 +89,10 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) noexcept {
   }
   t->received += len;
   try {
-    if (!t->started) StartBody(*t);
+    if (!t->started && !StartBody(*t)) {
+      t->stop = Transfer::Stop::TooLarge;
+      return 0;
+    }
     if (t->inflater == nullptr) {
       AppendWithin(t->response.body, data, len, t->maxBody);
     } else if (Status failed = t->inflater->Add({data, len}, t->response.body)) {

@@ -72,19 +72,19 @@ class Handle {
 };
 
 // What the status callback learns about one exchange.
-struct Watch {
-  DWORD certificate_flags = 0;  // why the server's certificate was refused
-  bool connected = false;       // a connection to the server or proxy stood
+struct ExchangeEvents {
+  DWORD certificateFlags = 0;  // why the server's certificate was refused
+  bool connected = false;      // a connection to the server or proxy stood
 };
 
 void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
-  auto* watch = reinterpret_cast<Watch*>(context);
-  if (watch == nullptr) return;
+  auto* events = reinterpret_cast<ExchangeEvents*>(context);
+  if (events == nullptr) return;
   if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && info != nullptr &&
       length >= sizeof(DWORD)) {
-    watch->certificate_flags = *static_cast<DWORD*>(info);
+    events->certificateFlags = *static_cast<DWORD*>(info);
   }
-  if (status == WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER) watch->connected = true;
+  if (status == WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER) events->connected = true;
 }
 
 std::string CertificateCause(DWORD flags) {
@@ -120,10 +120,10 @@ std::string SystemText(DWORD code) {
 
 // Our own words for the transport's failures. `answering` tells whether the answer's head
 // had arrived when the connection failed.
-std::string Cause(DWORD code, const Watch& watch, bool proxied, bool answering) {
+std::string Cause(DWORD code, const ExchangeEvents& events, bool proxied, bool answering) {
   switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
-      return watch.connected ? "TLS handshake timeout" : "timed out while connecting";
+      return events.connected ? "TLS handshake timeout" : "timed out while connecting";
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
       return proxied ? "cannot resolve the proxy's host name" : "cannot resolve the host name";
     case ERROR_WINHTTP_CANNOT_CONNECT:
@@ -134,8 +134,8 @@ std::string Cause(DWORD code, const Watch& watch, bool proxied, bool answering) 
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_REVOKED:
     case ERROR_WINHTTP_SECURE_INVALID_CERT:
-      if (watch.certificate_flags != 0 || code != ERROR_WINHTTP_SECURE_FAILURE) {
-        DWORD flags = watch.certificate_flags;
+      if (events.certificateFlags != 0 || code != ERROR_WINHTTP_SECURE_FAILURE) {
+        DWORD flags = events.certificateFlags;
         if (code == ERROR_WINHTTP_SECURE_INVALID_CA)
           flags |= WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA;
         if (code == ERROR_WINHTTP_SECURE_CERT_DATE_INVALID) {
@@ -220,8 +220,8 @@ void ReadHead(HINTERNET request, Response& r) {
   if (r.reason.empty()) r.reason = std::string(StatusText(r.status));
   r.protocol = "HTTP/1.1";
   DWORD used = 0;
-  DWORD used_size = sizeof(used);
-  if (WinHttpQueryOption(request, WINHTTP_OPTION_HTTP_PROTOCOL_USED, &used, &used_size) &&
+  DWORD usedSize = sizeof(used);
+  if (WinHttpQueryOption(request, WINHTTP_OPTION_HTTP_PROTOCOL_USED, &used, &usedSize) &&
       (used & WINHTTP_PROTOCOL_FLAG_HTTP2)) {
     r.protocol = "HTTP/2.0";
   } else {
@@ -278,7 +278,7 @@ class WinHttpTransport : public Transport {
 
   // A failed handshake or refused certificate, when SSL_CERT_FILE or SSL_CERT_DIR named the
   // authorities to trust, says that Windows did not use them.
-  std::string Noted(std::string cause) const {
+  std::string WithStoreNote(std::string cause) const {
     if (roots_.System()) return cause;
     if (cause == "TLS handshake failed" || cause.starts_with("the server's TLS certificate")) {
       cause +=
@@ -307,27 +307,27 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
     }
     port = static_cast<INTERNET_PORT>(n);
   }
-  Watch watch;
+  ExchangeEvents events;
   // The proxy is the session's setting, made for each exchange before its connection.
   const std::string proxy = ProxyFor(proxies_, request.url);
-  UrlParts proxy_parts;
+  UrlParts proxyParts;
   if (!proxy.empty()) {
     // An address that is no URL fails before anything is sent, saying so; the address itself
     // is not shown: it may hold a password.
-    if (!SplitUrl(proxy, proxy_parts) || !ValidHostAndPort(proxy, proxy_parts)) {
+    if (!SplitUrl(proxy, proxyParts) || !ValidHostAndPort(proxy, proxyParts)) {
       return Error("the proxy address from the environment is not a valid URL");
     }
     std::wstring server =
-        Widen(proxy_parts.host.find(':') != std::string::npos ? "[" + proxy_parts.host + "]"
-                                                              : proxy_parts.host);
-    server += L":" + Widen(proxy_parts.port.empty() ? (proxy_parts.scheme == "https" ? "443" : "80")
-                                                    : proxy_parts.port);
+        Widen(proxyParts.host.find(':') != std::string::npos ? "[" + proxyParts.host + "]"
+                                                             : proxyParts.host);
+    server += L":" + Widen(proxyParts.port.empty() ? (proxyParts.scheme == "https" ? "443" : "80")
+                                                   : proxyParts.port);
     WINHTTP_PROXY_INFO info{};
     info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
     info.lpszProxy = server.data();
     info.lpszProxyBypass = nullptr;
     if (!WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &info, sizeof(info))) {
-      return Error(Noted(Cause(GetLastError(), watch, true, false)));
+      return Error(WithStoreNote(Cause(GetLastError(), events, true, false)));
     }
   } else {
     WINHTTP_PROXY_INFO direct{};
@@ -335,18 +335,18 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
     WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &direct, sizeof(direct));
   }
   Handle connection(WinHttpConnect(session_, Widen(parts.host).c_str(), port, 0));
-  if (!connection) return Error(Noted(Cause(GetLastError(), watch, false, false)));
+  if (!connection) return Error(WithStoreNote(Cause(GetLastError(), events, false, false)));
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (secure) flags |= WINHTTP_FLAG_SECURE;
   Handle exchange(WinHttpOpenRequest(connection.get(), Widen(request.method).c_str(),
                                      Target(request.url).c_str(), nullptr, WINHTTP_NO_REFERER,
                                      WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-  if (!exchange) return Error(Noted(Cause(GetLastError(), watch, false, false)));
+  if (!exchange) return Error(WithStoreNote(Cause(GetLastError(), events, false, false)));
   HINTERNET h = exchange.get();
 
   DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof(off));
-  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&watch);
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&events);
   WinHttpSetOption(h, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
 
   if (!proxy.empty()) {
@@ -377,7 +377,7 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   if (!headers.empty() &&
       !WinHttpAddRequestHeaders(h, headers.c_str(), static_cast<DWORD>(headers.size()),
                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-    return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), false)));
+    return Error(WithStoreNote(Cause(GetLastError(), events, !proxy.empty(), false)));
   }
 
   // Sending reads only what a TLS handshake or a proxy's CONNECT answer brings: that is bounded.
@@ -387,18 +387,18 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &handshake, sizeof(handshake));
   const std::string empty;
   const std::string& body = request.body ? *request.body : empty;
-  const DWORD body_size = static_cast<DWORD>(body.size());
+  const DWORD bodySize = static_cast<DWORD>(body.size());
   if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          body_size == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
-                          body_size, body_size, 0)) {
-    return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), false)));
+                          bodySize == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
+                          bodySize, bodySize, 0)) {
+    return Error(WithStoreNote(Cause(GetLastError(), events, !proxy.empty(), false)));
   }
   DWORD unbounded = 0;
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &unbounded, sizeof(unbounded));
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &unbounded, sizeof(unbounded));
-  watch.connected = false;  // a time-out from here on is no handshake's
+  events.connected = false;  // a time-out from here on is no handshake's
   if (!WinHttpReceiveResponse(h, nullptr)) {
-    return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), false)));
+    return Error(WithStoreNote(Cause(GetLastError(), events, !proxy.empty(), false)));
   }
 
   // The head's size bound holds whether or not the library keeps its own.
@@ -432,17 +432,23 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
       }
       announced = announced * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (sized && announced <= maxBody && inflater == nullptr) {
-      ReserveBody(r.body, static_cast<size_t>(announced), maxBody);
-    }
   }
   if (request.method == "HEAD" || r.status == 204 || r.status == 304) return r;
+  if (sized && inflater == nullptr) {
+    // A body announced as larger than the limit is refused before it is read.
+    if (announced > maxBody) return Error(AnswerTooLarge(maxBody));
+    try {
+      ReserveBody(r.body, static_cast<size_t>(announced), maxBody);
+    } catch (...) {  // bad_alloc, or length_error beyond what a string can hold
+      return Error("out of memory while reading the answer");
+    }
+  }
   std::string chunk(kReadChunk, '\0');
   size_t received = 0;  // body bytes as they came, compressed or not
   for (;;) {
     DWORD got = 0;
     if (!WinHttpReadData(h, chunk.data(), kReadChunk, &got)) {
-      return Error(Noted(Cause(GetLastError(), watch, !proxy.empty(), true)));
+      return Error(WithStoreNote(Cause(GetLastError(), events, !proxy.empty(), true)));
     }
     if (got == 0) break;
     if (got > maxBody - received) return Error(AnswerTooLarge(maxBody));
