@@ -6,7 +6,7 @@
 
 #include "pkg/api/client.h"
 #include "platform/json/parse.h"
-#include "platform/memory/large_pages.h"
+#include "platform/memory/read_once.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::api {
@@ -134,15 +134,15 @@ Error QuotingBody(std::string_view head, Answer& answer) {
     body.replace(0, from, lead);
     return Error(std::move(body));
   }
-  constexpr size_t kUnit = size_t{2} << 20;
-  const bool giveBack = length >= 4 * kUnit;
+  constexpr size_t kUnit = platform::memory::ReadOnce::kUnit;
+  platform::memory::ReadOnce read(body.data() + from, length, 4 * kUnit);
   std::string message;
   message.reserve(lead.size() + length);
   message.append(lead);
   for (size_t at = 0; at < length; at += kUnit) {
     const size_t n = std::min(kUnit, length - at);
     message.append(body, from + at, n);
-    if (giveBack) platform::memory::GiveBackPages(body.data() + from + at, n);
+    read.Behind(body.data() + from + at + n);
   }
   return Error(std::move(message));
 }
