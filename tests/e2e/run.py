@@ -67,7 +67,8 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- timeout --           seconds the program may run (default 180)
   -- memory --            MiB of address space the program may take (its RLIMIT_AS); not set
                           under the sanitizers (ASAN_OPTIONS set), whose shadow memory needs more,
-                          nor under wine, which reserves more on its own
+                          nor under wine, which reserves more on its own: the closing lines then
+                          name the cases whose limit was left out
   -- windows --           how the case runs under wine (--wine): "skip: REASON" leaves it out
                           (the closing line counts it as skipped), "parent: explorer.exe" starts
                           the program from a parent process of that name
@@ -565,9 +566,18 @@ def run_redirected(argv, env, cwd, stdout_to, timeout):
     return b"", p.stderr, p.returncode
 
 
+def memory_limit_left_out():
+    """Why a case's -- memory -- section cannot be applied in this run, or None."""
+    if WINE.active:
+        return "under wine"
+    if os.environ.get("ASAN_OPTIONS"):
+        return "under the sanitizers"
+    return None
+
+
 def address_space_limit(mib):
     """What the child runs before the program: the limit on its address space, if any."""
-    if mib is None or os.environ.get("ASAN_OPTIONS"):
+    if mib is None:
         return None
     size = mib << 20
     return lambda: resource.setrlimit(resource.RLIMIT_AS, (size, size))
@@ -625,6 +635,7 @@ class Outcome:
         self.problems = []  # one short text each
         self.diffs = []  # readable diff blocks
         self.skipped = None  # why the case did not run
+        self.unlimited = None  # why its -- memory -- section was left out
 
     @property
     def passed(self):
@@ -759,6 +770,7 @@ def run_case(path, binary, cases_dir, build_info):
         run_row(dict(sections, args=args), binary, build_info, row)
         if len(rows) == 1:
             return row
+        outcome.unlimited = outcome.unlimited or row.unlimited
         label = "args %d (%s)" % (i + 1, " ".join(lines_of(args)) or "none")
         outcome.problems += ["%s: %s" % (label, p) for p in row.problems]
         outcome.diffs += ["%s:\n%s" % (label, d) for d in row.diffs]
@@ -851,11 +863,13 @@ def run_row(sections, binary, build_info, outcome):
             if not tty <= {"stdout", "stderr"}:
                 raise CaseError("bad tty section: %r" % sections["tty"])
         memory = int(sections["memory"].strip()) if "memory" in sections else None
+        if memory is not None and memory_limit_left_out():
+            outcome.unlimited = memory_limit_left_out()
+            memory = None
         argv = [binary] + args
         if WINE.active:
             env.update(WINE.env())
             argv = WINE.command(binary, sections.get("parent", b"").decode("utf-8") or None) + args
-            memory = None
         if "stdout-to" in sections:
             stdout_to = sections["stdout-to"].decode("utf-8").strip()
             stdout, stderr, status = run_redirected(argv, env, work, stdout_to, timeout)
@@ -1059,6 +1073,11 @@ def main(argv):
     skipped = [o for o in outcomes if o.passed and o.skipped is not None]
     for o in skipped:
         print("SKIP %s: %s" % (o.name, o.skipped))
+    unlimited = [o for o in outcomes if o.unlimited is not None]
+    if unlimited:
+        # Not a failure, but the memory bound these cases check went unchecked.
+        print("memory limit left out %s: %s" % (
+            unlimited[0].unlimited, ", ".join(o.name for o in unlimited)))
     for o in failed:
         print("FAIL %s: %s" % (o.name, "; ".join(o.problems)))
         if show_diffs:
