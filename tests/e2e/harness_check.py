@@ -22,6 +22,12 @@ EXPECTED = {
     "wrong-request.case": "requests differ",
     "wrong-connections.case": "the requests came on 1 connections, expected 2",
     "wrong-table-row.case": "args 2 (version): stdout differs",
+    "wrong-request-header.case":
+        "request 1: Authorization is 'Bearer test-token', expected 'Bearer other-token'",
+    "wrong-request-body.case": "request body differs",
+    "wrong-proxy-request.case": "proxy requests differ",
+    "wrong-tls-log.case": "TLS server's access log differs",
+    "wrong-any-across-lines.case": "stdout differs",
 }
 
 
