@@ -88,16 +88,17 @@ TEST(RootCmdTest, RootHelpByteForByte) {
 TEST(RootCmdTest, VersionHelpAndVersionLine) {
   Program p;
   EXPECT_EQ(p.Run({"version", "--help"}), 0);
-  // The Long text names the configured Name; the command path stays orvex.
-  EXPECT_EQ(p.out, "Print detailed version information about " + pkg::build::App().Name +
-                       std::string("\n\n"
-                                   "Usage:\n"
-                                   "  orvex version [flags]\n\n"
-                                   "Flags:\n"
-                                   "  -h, --help   help for version\n\n") +
+  // The unit tests are built with the Name orvex-unit and the Version v0.0.0-unit
+  // (orvex_unit_settings in CMakeLists.txt). The Long text names the configured Name; the
+  // command path stays orvex.
+  EXPECT_EQ(p.out, std::string("Print detailed version information about orvex-unit\n\n"
+                               "Usage:\n"
+                               "  orvex version [flags]\n\n"
+                               "Flags:\n"
+                               "  -h, --help   help for version\n\n") +
                        kGlobalFlags);
   EXPECT_EQ(p.Run({"--version"}), 0);
-  EXPECT_EQ(p.out, "orvex version " + pkg::build::App().Version + "\n");
+  EXPECT_EQ(p.out, "orvex version v0.0.0-unit\n");
 }
 
 TEST(RootCmdTest, UnknownCommandsGetSuggestions) {
