@@ -42,7 +42,8 @@ TEST(Decode, InflatedTextKeepsSpareRoom) {
 }
 
 // A body inflated piece by piece as it arrives gives what inflating it whole gives: the same
-// text, or the same failure, wherever the pieces are cut.
+// text, or the same failure, wherever the pieces are cut. A broken body fails both ways, with
+// the error written beside it.
 TEST(Decode, InflatingPieceByPieceEqualsInflatingTheWhole) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "{\"n\":" + std::to_string(i * 7919 % 10007) + "},";
@@ -53,24 +54,34 @@ TEST(Decode, InflatingPieceByPieceEqualsInflatingTheWhole) {
     const char* name;
     bool gzip;
     std::string body;
+    const char* error;  // nullptr: the body inflates
   } cases[] = {
-      {"gzip", true, gz},
-      {"gzip, three members", true, gz + testing::Gzip("x") + gz},
-      {"gzip cut short", true, gz.substr(0, gz.size() / 2)},
-      {"gzip cut in its trailer", true, gz.substr(0, gz.size() - 3)},
-      {"gzip with bytes after it", true, gz + "garbage"},
-      {"gzip, damaged", true, gz.substr(0, 40) + std::string(64, '\x5a') + gz.substr(104)},
-      {"not gzip at all", true, text},
-      {"zlib-wrapped deflate", false, zlib},
-      {"raw deflate", false, raw},
-      {"deflate with bytes after its end", false, raw + "trailing"},
-      {"deflate cut short", false, zlib.substr(0, zlib.size() - 10)},
-      {"deflate of one byte", false, "x"},
-      {"deflate of two bytes", false, "\x78\x9c"},
+      {"gzip", true, gz, nullptr},
+      {"gzip, three members", true, gz + testing::Gzip("x") + gz, nullptr},
+      {"gzip cut short", true, gz.substr(0, gz.size() / 2),
+       "gzip: unexpected end of compressed data"},
+      {"gzip cut in its trailer", true, gz.substr(0, gz.size() - 3),
+       "gzip: unexpected end of compressed data"},
+      {"gzip with bytes after it", true, gz + "garbage", "gzip: incorrect header check"},
+      {"gzip, damaged", true, gz.substr(0, 40) + std::string(64, '\x5a') + gz.substr(104),
+       "gzip: invalid distances set"},
+      {"not gzip at all", true, text, "gzip: incorrect header check"},
+      {"zlib-wrapped deflate", false, zlib, nullptr},
+      {"raw deflate", false, raw, nullptr},
+      {"deflate with bytes after its end", false, raw + "trailing", nullptr},
+      {"deflate cut short", false, zlib.substr(0, zlib.size() - 10),
+       "deflate: unexpected end of compressed data"},
+      {"deflate of one byte", false, "x", nullptr},
+      {"deflate of two bytes", false, "\x78\x9c", "deflate: unexpected end of compressed data"},
   };
   for (const Case& c : cases) {
     Result<std::string> whole = c.gzip ? Gunzip(c.body) : Inflate(c.body);
     const std::string want = whole.ok() ? "text " + *whole : "error " + whole.error().message();
+    if (c.error == nullptr) {
+      EXPECT_TRUE(whole.ok()) << c.name << ": " << want.substr(0, 200);
+    } else {
+      EXPECT_EQ(whole.ok() ? "inflates" : whole.error().message(), c.error) << c.name;
+    }
     for (size_t size : {size_t{1}, size_t{2}, size_t{7}, size_t{4096}, c.body.size()}) {
       Inflater inflater(c.gzip, kMaxAnswerBytes);
       std::string out;
