@@ -4,21 +4,21 @@ namespace orvex::pkg::file {
 namespace {
 
 // The lexical cleaning of a path without a volume name, with `separator` written between
-// elements and any byte for which `is_separator` holds read as one.
+// elements and any byte for which `isSeparator` holds read as one.
 template <class IsSeparator>
-std::string Clean(std::string_view path, char separator, IsSeparator is_separator) {
-  const bool rooted = !path.empty() && is_separator(path[0]);
+std::string Clean(std::string_view path, char separator, IsSeparator isSeparator) {
+  const bool rooted = !path.empty() && isSeparator(path[0]);
   std::string out = rooted ? std::string(1, separator) : "";
   // out[0, floor) can never be removed by "..": the root, or leading ".." elements.
   size_t floor = out.size();
   size_t i = 0;
   while (i < path.size()) {
-    if (is_separator(path[i])) {
+    if (isSeparator(path[i])) {
       ++i;
       continue;
     }
     size_t end = i;
-    while (end < path.size() && !is_separator(path[end])) ++end;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
     std::string_view elem = path.substr(i, end - i);
     i = end;
     if (elem == ".") continue;
@@ -72,14 +72,14 @@ std::string CleanPosixPath(std::string_view path) {
 }
 
 std::string CleanWindowsPath(std::string_view path) {
-  const size_t volume_length = VolumeLength(path);
-  std::string volume(path.substr(0, volume_length));
+  const size_t volumeLength = VolumeLength(path);
+  std::string volume(path.substr(0, volumeLength));
   for (char& c : volume) {
     if (c == '/') c = '\\';
   }
-  std::string_view rest = path.substr(volume_length);
+  std::string_view rest = path.substr(volumeLength);
   if (rest.empty()) {
-    if (volume_length > 2) return volume;  // \\host\share
+    if (volumeLength > 2) return volume;  // \\host\share
     return volume + ".";
   }
   std::string cleaned = Clean(rest, '\\', IsWindowsSeparator);
