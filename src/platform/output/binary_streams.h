@@ -2,8 +2,9 @@
 
 namespace orvex::platform::output {
 
-// Makes standard input, output and error carry bytes as they are: where the system would turn
-// a line feed into a carriage return and line feed on the way (Windows), it no longer does.
+// Puts standard input, output and error in binary mode, so that they carry bytes as they are,
+// without turning line feeds into carriage return and line feed (Windows); elsewhere they carry
+// bytes as they are already.
 void UseBinaryStandardStreams();
 
 }  // namespace orvex::platform::output

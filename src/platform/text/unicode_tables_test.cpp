@@ -1,5 +1,5 @@
-// The generated tables against the Unicode library the program used before them, for every
-// code point.
+// The generated tables against an independent Unicode library (utf8proc, which the tests alone
+// link), for every code point.
 #include "platform/text/unicode_tables.h"
 
 #include <gtest/gtest.h>
