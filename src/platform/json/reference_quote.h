@@ -46,9 +46,9 @@ inline size_t WellFormedLength(std::string_view s, size_t i) {
 // 0x20 as \u00 and two lower-case hexadecimal digits; < > & as \u003c \u003e \u0026; U+2028 and
 // U+2029 as \u2028 and \u2029; each byte that is not part of well-formed UTF-8 as \ufffd;
 // everything else as it is.
-inline std::string QuoteByteByByte(std::string_view s) {
+inline void AppendQuotedByteByByte(std::string& out, std::string_view s) {
   static const char kHexDigits[] = "0123456789abcdef";
-  std::string out = "\"";
+  out += '"';
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     const size_t n = WellFormedLength(s, i);
@@ -85,6 +85,11 @@ inline std::string QuoteByteByByte(std::string_view s) {
     }
   }
   out += '"';
+}
+
+inline std::string QuoteByteByByte(std::string_view s) {
+  std::string out;
+  AppendQuotedByteByByte(out, s);
   return out;
 }
 

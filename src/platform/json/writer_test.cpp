@@ -148,15 +148,16 @@ TEST(WriterTest, QuotesAsTheByteByByteReferenceDoes) {
     for (const std::string& second : classes) pairs.push_back(first + second);
   }
   size_t wrong = 0;
-  std::string out;
+  std::string in, out, want;
   for (const std::string& pair : pairs) {
     for (size_t length = pair.size(); length <= 40; ++length) {
       for (size_t at = 0; at + pair.size() <= length; ++at) {
-        std::string in(length, 'x');
+        in.assign(length, 'x');
         in.replace(at, pair.size(), pair);
         out.clear();
         AppendQuoted(out, in);
-        const std::string want = testing::QuoteByteByByte(in);
+        want.clear();
+        testing::AppendQuotedByteByByte(want, in);
         if (out != want && ++wrong <= 5) {
           ADD_FAILURE() << ::testing::PrintToString(in) << " is quoted as "
                         << ::testing::PrintToString(out) << ", not "
