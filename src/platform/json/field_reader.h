@@ -44,7 +44,10 @@ class FieldReader {
 // share the value they show, which the next step changes. Empty when the value is not a list.
 class Items {
  public:
+  // The list is read where it stands, never copied: it must outlive the items, so a temporary
+  // one, gone at the end of the statement, is refused.
   explicit Items(const Value& list);
+  explicit Items(const Value&& list) = delete;
 
   class iterator {
    public:
@@ -80,7 +83,9 @@ class Items {
 // The objects of a list as rows of fields: each is read into `fields` as its row is reached.
 class FieldRows {
  public:
+  // As with Items, the list must outlive the rows: a temporary one is refused.
   FieldRows(const Value& list, FieldReader& fields) : items_(list), fields_(fields) {}
+  FieldRows(const Value&& list, FieldReader& fields) = delete;
 
   class iterator {
    public:

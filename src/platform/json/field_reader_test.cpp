@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/json/testing.h"
 
 namespace orvex::platform::json {
@@ -78,6 +80,17 @@ TEST(FieldReaderTest, RecordsWhoseKeysChangePlaces) {
     EXPECT_EQ(seen, c.want) << c.name;
   }
 }
+
+// Items and rows keep the list they read by reference: one made for the call, such as the
+// member of an answer looked up in place, would be gone before the first item is read. Such a
+// list does not compile; a list that has a name does.
+static_assert(std::is_constructible_v<Items, const Value&>);
+static_assert(!std::is_constructible_v<Items, Value>);
+static_assert(!std::is_constructible_v<Items, const Value>);
+static_assert(!std::is_constructible_v<Items, Value::List>);
+static_assert(std::is_constructible_v<FieldRows, const Value&, FieldReader&>);
+static_assert(!std::is_constructible_v<FieldRows, Value, FieldReader&>);
+static_assert(!std::is_constructible_v<FieldRows, const Value, FieldReader&>);
 
 TEST(ItemsTest, VisitsEachItemOfAList) {
   struct Case {

@@ -92,6 +92,13 @@ void AppendText(std::string& out, std::string_view s, Piece& piece) {
   out.append(s);
 }
 
+// The spaces that fill a column `width` wide beside a text `drawn` wide. A text wider than its
+// column, which only a row drawn unlike it was measured has, gets none: it is drawn whole and
+// pushes the border on its right out, never over its neighbour.
+size_t Fill(size_t width, size_t drawn) {
+  return width > drawn ? width - drawn : 0;
+}
+
 template <class Piece>
 void AppendBorder(std::string& out, const std::vector<size_t>& widths, Piece& piece) {
   out.push_back('+');
@@ -120,8 +127,7 @@ void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& width
         size_t last = s.find_last_not_of(' ');
         s = s.substr(0, last == std::string_view::npos ? 0 : last + 1);
       }
-      size_t w = Width(s);
-      size_t fill = widths[c] > w ? widths[c] - w : 0;
+      const size_t fill = Fill(widths[c], Width(s));
       out.push_back(' ');
       if (right[c]) AppendRun(out, fill, ' ', piece);
       AppendText(out, s, piece);
@@ -134,23 +140,30 @@ void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& width
   }
 }
 
-// Appends a row whose cells are each one line drawn as it stands, one cell per column: spaces
-// first, then the borders and texts on them. Every line of a table is `line` bytes long.
-void AppendOneLineRow(std::string& out, const std::string_view* texts,
-                      const std::vector<size_t>& widths, const std::vector<bool>& right,
-                      size_t line) {
+// Appends a row whose cells are each one line drawn as it stands, one cell per column, `text(c)`
+// being column c's: spaces first, then the borders and texts on them. Every line of a table is
+// `line` bytes long, which holds no text wider than its column: for such a text nothing is
+// appended and the answer is false.
+template <class TextAt>
+bool AppendOneLineRow(std::string& out, TextAt&& text, const std::vector<size_t>& widths,
+                      const std::vector<bool>& right, size_t line) {
   const size_t start = out.size();
   out.resize(start + line, ' ');
   char* at = out.data() + start;
   for (size_t c = 0; c < widths.size(); ++c) {
+    const std::string_view s = text(c);
+    if (s.size() > widths[c]) {
+      out.resize(start);
+      return false;
+    }
     *at = '|';
-    std::string_view s = texts[c];
-    const size_t fill = widths[c] - s.size();
-    if (!s.empty()) std::memcpy(at + 2 + (right[c] ? fill : 0), s.data(), s.size());
+    const size_t before = right[c] ? Fill(widths[c], s.size()) : 0;
+    if (!s.empty()) std::memcpy(at + 2 + before, s.data(), s.size());
     at += widths[c] + 3;
   }
   at[0] = '|';
   at[1] = '\n';
+  return true;
 }
 
 void WidenFor(std::string_view text, size_t& width) {
@@ -393,9 +406,8 @@ void Table::DrawRowOf(std::string& out, const Layout& layout, const Cells& cells
   // A line too long to be written whole goes the general way, which writes it in pieces.
   bool plain = count == layout.widths.size() && layout.line <= kPiece;
   for (size_t c = 0; plain && c < count; ++c) plain = cells.flags[first + c] & kPlain;
-  if (plain) {
-    AppendOneLineRow(out, &cells.texts[first], layout.widths, layout.right, layout.line);
-  } else {
+  auto text = [&](size_t c) { return cells.At(first + c); };
+  if (!plain || !AppendOneLineRow(out, text, layout.widths, layout.right, layout.line)) {
     AppendRow(
         out, [&](size_t c) { return c < count ? cells.At(first + c) : std::string_view(); },
         layout.widths, layout.right, cursors, piece);
@@ -444,25 +456,9 @@ void Table::Measure(const std::vector<Cell>& row) {
 }
 
 bool Table::DrawPlainRow(const std::vector<Cell>& row) {
-  const size_t start = drawn_.size();
-  drawn_.resize(start + layout_.line, ' ');
-  char* at = drawn_.data() + start;
-  for (size_t c = 0; c < row.size(); ++c) {
-    const std::string_view text = GivenText(row[c], scratch_);
-    const size_t width = layout_.widths[c];
-    if (text.size() > width) {
-      drawn_.resize(start);
-      return false;
-    }
-    *at = '|';
-    if (!text.empty()) {
-      std::memcpy(at + 2 + (layout_.right[c] ? width - text.size() : 0), text.data(), text.size());
-    }
-    at += width + 3;
-  }
-  at[0] = '|';
-  at[1] = '\n';
-  return true;
+  return AppendOneLineRow(
+      drawn_, [&](size_t c) { return GivenText(row[c], scratch_); }, layout_.widths, layout_.right,
+      layout_.line);
 }
 
 void Table::DrawRow(const std::vector<Cell>& row) {

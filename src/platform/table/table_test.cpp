@@ -249,6 +249,41 @@ TEST(TableTest, OneLineRowsDrawAsTheGeneralRowDoes) {
   EXPECT_NE(general.find("| a much longer cell of text |"), std::string::npos) << general;
 }
 
+TEST(TableTest, ACellDrawnWiderThanMeasuredPushesItsBorderOut) {
+  // Rows drawn without keeping them are measured first, then drawn from their cells given
+  // again. A row given unlike it was measured may hold a cell wider than its column: the row is
+  // drawn whole on its own lines, its border pushed out, and nothing lands outside the drawing
+  // or over another cell, whichever way the row is drawn.
+  struct Drift {
+    const char* name;
+    std::vector<Cell> measured, drawn;
+    std::string drawing;
+  };
+  const std::vector<Drift> drifts = {
+      {"a text and a number in columns of one-line texts",
+       {"ab", 1},
+       {"abcdefgh", 123456},
+       "+----+---+\n| abcdefgh | 123456 |\n+----+---+\n"},
+      {"a number only", {"ab", 1}, {"ab", 123456}, "+----+---+\n| ab | 123456 |\n+----+---+\n"},
+      {"one-line cells in a column measured with a tab",
+       {"a\tb", 1},
+       {"abcdefghijk", 123456},
+       "+--------+---+\n| abcdefghijk | 123456 |\n+--------+---+\n"},
+      {"a cell of two lines",
+       {"ab", 1},
+       {"abcdefgh\nx", 12},
+       "+----+---+\n| abcdefgh | 12 |\n| x  |   |\n+----+---+\n"},
+  };
+  for (const Drift& d : drifts) {
+    output::StringWriter out;
+    Table t(out);
+    t.Measure(d.measured);
+    t.DrawRow(d.drawn);
+    t.Finish();
+    EXPECT_EQ(out.text(), d.drawing) << d.name;
+  }
+}
+
 TEST(TableTest, ASpecialByteIsSeenWhereverItStandsInACell) {
   // A cell of printable ASCII is drawn as it stands; one byte or character anywhere in it that
   // is not (a tab, a control shown escaped, a character of two bytes) changes how it is
