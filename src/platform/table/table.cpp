@@ -240,7 +240,9 @@ uint64_t Load8(const char* at) {
   return x;
 }
 
-bool IsPlain(std::string_view s) {
+}  // namespace
+
+bool IsDrawnAsIs(std::string_view s) {
   if (s.empty()) return true;
   if (s.front() == ' ' || s.back() == ' ') return false;
   const size_t n = s.size();
@@ -266,6 +268,8 @@ bool IsPlain(std::string_view s) {
   // The last bytes as the end of eight that overlap those already looked at.
   return i == n || !AnyNotPrintable(Load8(s.data() + n - 8));
 }
+
+namespace {
 
 // A cell's text as given: the text it borrows or holds, or else its value's text made in
 // `scratch`.
@@ -303,12 +307,12 @@ std::string_view Table::TextOf(const Cell& cell, bool escape, std::string& scrat
   flags = cell.IsNumber() ? kNumber : 0;
   std::string_view text = GivenText(cell, scratch);
   if (!std::holds_alternative<format::BorrowedText>(cell.holder())) flags |= kMade;
-  if (IsPlain(text)) return flags |= kPlain, text;
+  if (IsDrawnAsIs(text)) return flags |= kPlain, text;
   if (text.find_first_of("\t\r") != std::string_view::npos) {
     scratch = ResolveControls(std::string(text));
     text = scratch;
     flags |= kMade | kChanged;
-    if (IsPlain(text)) return flags |= kPlain, text;
+    if (IsDrawnAsIs(text)) return flags |= kPlain, text;
   }
   if (escape && term::NeedsEscaping(text)) {
     // measured and drawn as the terminal shows it, so the borders line up

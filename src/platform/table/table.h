@@ -123,6 +123,11 @@ class Table {
   Piece written_;  // writes a piece on out_
 };
 
+// Whether a cell's text is drawn as it stands, on one line, its width its length: printable
+// ASCII only (0x20 to 0x7E), neither starting nor ending with a space (spaces there would be
+// trimmed). Looks at many bytes at a time.
+bool IsDrawnAsIs(std::string_view text);
+
 // A cell text as drawn: each tab becomes four spaces, CR LF becomes LF, and any other carriage
 // return sends the writing position back to the start of its line (abcd CR xy gives xycd).
 std::string ResolveControls(std::string text);

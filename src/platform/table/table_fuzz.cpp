@@ -1,7 +1,10 @@
 // Any bytes as table content: "\x1f" separates cells, "\x1e" separates rows, the first row is
 // the header. A leading byte chooses which of the first eight columns hold numbers. Drawing
 // never crashes, whatever control bytes, escape sequences or invalid UTF-8 the cells hold;
-// without escape sequences, every line below the header is as wide as the borders.
+// without escape sequences, every line below the header is as wide as the borders. Whether a
+// text is drawn as it stands is found as byte by byte, for every cell, for the whole input and
+// for its short starts and ends.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,20 +15,40 @@
 
 #include "platform/output/writer.h"
 #include "platform/table/table.h"
+#include "platform/table/testing.h"
 #include "platform/text/unicode.h"
 
 namespace table = orvex::platform::table;
+
+namespace {
+
+void CheckDrawnAsIs(std::string_view text) {
+  if (table::IsDrawnAsIs(text) != table::testing::IsDrawnAsIsByteByByte(text)) {
+    std::fprintf(stderr, "whether a text of %zu bytes is drawn as is differs from byte by byte\n",
+                 text.size());
+    std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const unsigned numberMask = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  // The whole input, and its short starts and ends, whose last words overlap differently.
+  CheckDrawnAsIs(rest);
+  for (size_t n = 0; n <= std::min<size_t>(rest.size(), 48); ++n) {
+    CheckDrawnAsIs(rest.substr(0, n));
+    CheckDrawnAsIs(rest.substr(rest.size() - n));
+  }
 
   std::vector<std::vector<table::Cell>> rows(1);
   size_t start = 0;
   for (size_t i = 0; i <= rest.size(); ++i) {
     if (i < rest.size() && rest[i] != '\x1f' && rest[i] != '\x1e') continue;
     std::string_view cell = rest.substr(start, i - start);
+    CheckDrawnAsIs(cell);
     auto& row = rows.back();
     const size_t column = row.size();
     if (rows.size() > 1 && column < 8 && (numberMask >> column & 1)) {

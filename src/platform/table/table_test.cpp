@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/table/testing.h"
 
 namespace orvex::platform::table {
 namespace {
@@ -318,6 +323,96 @@ TEST(TableTest, ASpecialByteIsSeenWhereverItStandsInACell) {
         ASSERT_EQ(Draw(c), c.drawing) << sp.name << ", length " << length << ", at " << at;
         ASSERT_EQ(DrawMeasured(c), c.drawing)
             << sp.name << ", length " << length << ", at " << at << ", drawn without keeping";
+      }
+    }
+  }
+}
+
+// The classes of bytes and characters a cell's text may hold, each as the bytes it stands for.
+struct ByteClass {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<ByteClass> ByteClasses() {
+  std::vector<ByteClass> classes = {
+      {"plain ASCII", "a"},
+      {"space", " "},
+      {"tilde, the last printable byte", "~"},
+      {"double quote", "\""},
+      {"backslash", "\\"},
+      {"less-than", "<"},
+      {"greater-than", ">"},
+      {"ampersand", "&"},
+      {"delete", "\x7f"},
+      {"two-byte character", "\xc3\xa9"},
+      {"three-byte character", "\xe2\x82\xac"},
+      {"three-byte wide character", "\xe4\xb8\xad"},
+      {"four-byte wide character", "\xf0\x9f\x98\x80"},
+      {"U+2028", "\xe2\x80\xa8"},
+      {"U+2029", "\xe2\x80\xa9"},
+      {"lone continuation byte 80", "\x80"},
+      {"lone continuation byte BF", "\xbf"},
+      {"overlong E0 80", "\xe0\x80\x80"},
+      {"overlong E0 9F", "\xe0\x9f\xbf"},
+      {"surrogate ED A0", "\xed\xa0\x80"},
+      {"surrogate ED BF", "\xed\xbf\xbf"},
+      {"above U+10FFFF, F4 90", "\xf4\x90\x80\x80"},
+      {"three-byte character cut after two", "\xe4\xb8"},
+      {"four-byte character cut after three", "\xf0\x9f\x98"},
+      {"lead byte alone", "\xe4"},
+  };
+  auto hex = [](unsigned c) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string{kDigits[c >> 4], kDigits[c & 0xF]};
+  };
+  for (unsigned c = 0; c < 0x20; ++c) {
+    classes.push_back({"control " + hex(c), std::string(1, static_cast<char>(c))});
+  }
+  // The bidirectional controls, U+202A to U+202E and U+2066 to U+2069.
+  for (unsigned last = 0xAA; last <= 0xAE; ++last) {
+    classes.push_back({"U+202" + hex(last - 0x80).substr(1), std::string("\xe2\x80") + char(last)});
+  }
+  for (unsigned last = 0xA6; last <= 0xA9; ++last) {
+    classes.push_back({"U+206" + hex(last - 0x80).substr(1), std::string("\xe2\x81") + char(last)});
+  }
+  for (unsigned c : {0xC0u, 0xC1u, 0xF5u, 0xF6u, 0xF7u, 0xF8u, 0xF9u, 0xFAu, 0xFBu, 0xFCu, 0xFDu,
+                     0xFEu, 0xFFu}) {
+    classes.push_back({"never in UTF-8, " + hex(c), std::string(1, static_cast<char>(c))});
+  }
+  return classes;
+}
+
+TEST(TableTest, DrawnAsIsMatchesTheByteByByteReference) {
+  // The shortcut looks at sixteen or eight bytes at a time, the last eight overlapping those
+  // before them, and pads a short text: every class at every place of texts of up to 40 bytes,
+  // alone among plain bytes and followed by every class, is judged as byte by byte.
+  const std::vector<ByteClass> classes = ByteClasses();
+  constexpr size_t kLongest = 40;
+  char text[kLongest];
+  auto compare = [&](size_t length, const ByteClass& first, const ByteClass* second, size_t at) {
+    const std::string_view s(text, length);
+    if (IsDrawnAsIs(s) == testing::IsDrawnAsIsByteByByte(s)) return true;
+    ADD_FAILURE() << first.name << (second ? " then " + second->name : std::string()) << " at "
+                  << at << " of " << length << " bytes: the reference says "
+                  << testing::IsDrawnAsIsByteByByte(s);
+    return false;
+  };
+  for (size_t length = 0; length <= kLongest; ++length) {
+    std::memset(text, 'x', length);
+    ASSERT_TRUE(compare(length, classes[0], nullptr, 0));
+    for (const ByteClass& first : classes) {
+      for (size_t at = 0; at + first.bytes.size() <= length; ++at) {
+        std::memset(text, 'x', length);
+        std::memcpy(text + at, first.bytes.data(), first.bytes.size());
+        ASSERT_TRUE(compare(length, first, nullptr, at));
+        const size_t next = at + first.bytes.size();
+        for (const ByteClass& second : classes) {
+          if (next + second.bytes.size() > length) continue;
+          std::memcpy(text + next, second.bytes.data(), second.bytes.size());
+          ASSERT_TRUE(compare(length, first, &second, at));
+          std::memset(text + next, 'x', second.bytes.size());
+        }
       }
     }
   }
