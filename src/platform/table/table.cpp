@@ -67,27 +67,28 @@ size_t LineCount(std::string_view text) {
   return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-constexpr size_t kPiece = size_t{1} << 20;
+// The drawing is handed on to be written (and emptied) whenever it reaches this size, so that
+// a large table, or a very wide column, is never held whole. `flush(out)` hands it on.
+constexpr size_t kFlushSize = size_t{1} << 20;
 
-// `n` bytes `c` appended; when that is many, in pieces handed to `piece` as the text grows, so
-// that the drawing of a very wide column is never held whole.
-template <class Piece>
-void AppendRun(std::string& out, size_t n, char c, Piece& piece) {
-  while (n > kPiece) {
-    out.append(kPiece, c);
-    n -= kPiece;
-    piece(out);
+// `n` bytes `c` appended, flushed on the way when they are many.
+template <class Flush>
+void AppendRun(std::string& out, size_t n, char c, Flush& flush) {
+  while (n > kFlushSize) {
+    out.append(kFlushSize, c);
+    n -= kFlushSize;
+    flush(out);
   }
   out.append(n, c);
 }
 
 // The same for a text.
-template <class Piece>
-void AppendText(std::string& out, std::string_view s, Piece& piece) {
-  while (s.size() > kPiece) {
-    out.append(s.substr(0, kPiece));
-    s.remove_prefix(kPiece);
-    piece(out);
+template <class Flush>
+void AppendText(std::string& out, std::string_view s, Flush& flush) {
+  while (s.size() > kFlushSize) {
+    out.append(s.substr(0, kFlushSize));
+    s.remove_prefix(kFlushSize);
+    flush(out);
   }
   out.append(s);
 }
@@ -99,20 +100,24 @@ size_t Fill(size_t width, size_t drawn) {
   return width > drawn ? width - drawn : 0;
 }
 
-template <class Piece>
-void AppendBorder(std::string& out, const std::vector<size_t>& widths, Piece& piece) {
+template <class Flush>
+void AppendBorder(std::string& out, const std::vector<size_t>& widths, Flush& flush) {
   out.push_back('+');
   for (size_t w : widths) {
-    AppendRun(out, w + 2, '-', piece);
+    AppendRun(out, w + 2, '-', flush);
     out.push_back('+');
   }
   out.push_back('\n');
 }
 
-// Appends the lines of one row; `cell(c)` is the text of its column c (empty past its end).
-template <class CellAt, class Piece>
-void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& widths,
-               const std::vector<bool>& right, std::vector<size_t>& cursors, Piece& piece) {
+// Appends the lines of one row, any row: `cell(c)` is the text of its column c (empty past its
+// end), of any number of lines and any width, trimmed of the spaces on the side it is filled
+// from; the drawing is flushed on the way. This is the way every row can be drawn;
+// AppendOneLineRow is the shorter one for the rows most tables are made of.
+template <class CellAt, class Flush>
+void AppendRowLineByLine(std::string& out, CellAt&& cell, const std::vector<size_t>& widths,
+                         const std::vector<bool>& right, std::vector<size_t>& cursors,
+                         Flush& flush) {
   const size_t columns = widths.size();
   size_t height = 1;
   for (size_t c = 0; c < columns; ++c) height = std::max(height, LineCount(cell(c)));
@@ -129,20 +134,21 @@ void AppendRow(std::string& out, CellAt&& cell, const std::vector<size_t>& width
       }
       const size_t fill = Fill(widths[c], Width(s));
       out.push_back(' ');
-      if (right[c]) AppendRun(out, fill, ' ', piece);
-      AppendText(out, s, piece);
-      if (!right[c]) AppendRun(out, fill, ' ', piece);
+      if (right[c]) AppendRun(out, fill, ' ', flush);
+      AppendText(out, s, flush);
+      if (!right[c]) AppendRun(out, fill, ' ', flush);
       out.push_back(' ');
       out.push_back('|');
     }
     out.push_back('\n');
-    if (out.size() >= kPiece) piece(out);
+    if (out.size() >= kFlushSize) flush(out);
   }
 }
 
-// Appends a row whose cells are each one line drawn as it stands, one cell per column, `text(c)`
-// being column c's: spaces first, then the borders and texts on them. Every line of a table is
-// `line` bytes long, which holds no text wider than its column: for such a text nothing is
+// Appends a row whose cells are each drawn as is (IsDrawnAsIs), one cell per column, `text(c)`
+// being column c's. The line is written all at once: it is `line` bytes long, as every line of
+// the table is, so it is made of spaces first and the borders and texts are copied onto it.
+// A line of that length holds no text wider than its column: for such a text nothing is
 // appended and the answer is false.
 template <class TextAt>
 bool AppendOneLineRow(std::string& out, TextAt&& text, const std::vector<size_t>& widths,
@@ -166,9 +172,19 @@ bool AppendOneLineRow(std::string& out, TextAt&& text, const std::vector<size_t>
   return true;
 }
 
+// Widens a column to the widest line of a text.
 void WidenFor(std::string_view text, size_t& width) {
   size_t pos = 0;
   while (pos <= text.size()) width = std::max(width, Width(NextLine(text, pos)));
+}
+
+// The same for a cell's text, which a text drawn as is does by its length.
+void WidenForCell(std::string_view text, bool drawnAsIs, size_t& width) {
+  if (drawnAsIs) {
+    width = std::max(width, text.size());
+  } else {
+    WidenFor(text, width);
+  }
 }
 
 }  // namespace
@@ -182,7 +198,7 @@ std::string ResolveControls(std::string text) {
     if (c == '\t') {
       flat.append(4, ' ');
     } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      // CR LF is a plain line feed.
+      // CR LF is a line feed alone.
     } else {
       flat.push_back(c);
     }
@@ -227,7 +243,11 @@ namespace {
 
 constexpr size_t kBlock = size_t{1} << 20;
 
-// Whether any of eight bytes is below 0x20, or at 0x7f and above: each such byte sets a top bit.
+// Whether any of eight bytes is outside printable ASCII: below 0x20, or 0x7F and above. Each
+// part sets the top bit of such a byte: x - 0x20 borrows into it from a byte below 0x20 (`& ~x`
+// drops those whose top bit was already set), x + 1 carries into it from 0x7F, and x has it
+// from 0x80 on. A borrow or carry that crosses into the next byte can only start at a byte
+// that is itself not printable, so it may mark a wrong byte but never makes the answer wrong.
 bool AnyNotPrintable(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kTops = 0x8080808080808080;
@@ -248,7 +268,8 @@ bool IsDrawnAsIs(std::string_view s) {
   const size_t n = s.size();
   size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: compared as signed bytes, those of 0x80 and above are below 0x20.
+  // Sixteen bytes at a time: compared as signed bytes, those of 0x80 and above are below 0x20
+  // too, so one comparison and one for 0x7F find every byte outside printable ASCII.
   const __m128i space = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7f);
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
@@ -257,7 +278,7 @@ bool IsDrawnAsIs(std::string_view s) {
   }
 #endif
   if (n < 8) {
-    // A short text padded with printable bytes.
+    // A short text in one word, the rest of it filled with a printable byte.
     uint64_t x = 0x6161616161616161;
     std::memcpy(&x, s.data(), n);
     return !AnyNotPrintable(x);
@@ -265,7 +286,8 @@ bool IsDrawnAsIs(std::string_view s) {
   for (; i + 8 <= n; i += 8) {
     if (AnyNotPrintable(Load8(s.data() + i))) return false;
   }
-  // The last bytes as the end of eight that overlap those already looked at.
+  // The last bytes as the end of a word that overlaps bytes already looked at: looking at a
+  // byte twice changes no answer.
   return i == n || !AnyNotPrintable(Load8(s.data() + n - 8));
 }
 
@@ -302,23 +324,23 @@ std::string_view Table::Cells::Keep(std::string_view text) {
   return kept;
 }
 
-std::string_view Table::TextOf(const Cell& cell, bool escape, std::string& scratch,
-                               uint8_t& flags) {
+std::string_view Table::DrawnText(const Cell& cell, bool escape, std::string& scratch,
+                                  uint8_t& flags) {
   flags = cell.IsNumber() ? kNumber : 0;
   std::string_view text = GivenText(cell, scratch);
-  if (!std::holds_alternative<format::BorrowedText>(cell.holder())) flags |= kMade;
-  if (IsDrawnAsIs(text)) return flags |= kPlain, text;
+  if (!std::holds_alternative<format::BorrowedText>(cell.holder())) flags |= kCopyToKeep;
+  if (IsDrawnAsIs(text)) return flags |= kDrawnAsIs, text;
   if (text.find_first_of("\t\r") != std::string_view::npos) {
     scratch = ResolveControls(std::string(text));
     text = scratch;
-    flags |= kMade | kChanged;
-    if (IsDrawnAsIs(text)) return flags |= kPlain, text;
+    flags |= kCopyToKeep | kRewritten;
+    if (IsDrawnAsIs(text)) return flags |= kDrawnAsIs, text;
   }
   if (escape && term::NeedsEscaping(text)) {
     // measured and drawn as the terminal shows it, so the borders line up
     scratch = term::SafeText(text);
     text = scratch;
-    flags |= kMade | kChanged;
+    flags |= kCopyToKeep | kRewritten;
   }
   return text;
 }
@@ -326,10 +348,10 @@ std::string_view Table::TextOf(const Cell& cell, bool escape, std::string& scrat
 void Table::Cells::Add(const std::vector<Cell>& cells, bool escape) {
   for (const Cell& cell : cells) {
     uint8_t cellFlags = 0;
-    std::string_view text = TextOf(cell, escape, scratch, cellFlags);
-    if (cellFlags & kMade) text = Keep(text);
+    std::string_view text = DrawnText(cell, escape, scratch, cellFlags);
+    if (cellFlags & kCopyToKeep) text = Keep(text);
     texts.push_back(text);
-    flags.push_back(static_cast<uint8_t>(cellFlags & (kNumber | kPlain)));
+    flags.push_back(static_cast<uint8_t>(cellFlags & (kNumber | kDrawnAsIs)));
   }
 }
 
@@ -365,16 +387,12 @@ void Table::Layout::Widen(const Cells& cells, size_t first, size_t count) {
   }
   for (size_t c = 0; c < count; ++c) {
     const uint8_t flags = cells.flags[first + c];
-    if (flags & kPlain) {
-      widths[c] = std::max(widths[c], cells.At(first + c).size());
-    } else {
-      WidenFor(cells.At(first + c), widths[c]);
-    }
+    WidenForCell(cells.At(first + c), flags & kDrawnAsIs, widths[c]);
     if (!(flags & kNumber)) right[c] = false;
   }
 }
 
-void Table::Begin(Layout& layout, std::string& out, const Piece& piece) const {
+void Table::DrawHeader(Layout& layout, std::string& out, const Flush& flush) const {
   const size_t headers = header_.texts.size();
   if (layout.widths.size() < headers) {
     layout.widths.resize(headers, 0);
@@ -395,71 +413,85 @@ void Table::Begin(Layout& layout, std::string& out, const Piece& piece) const {
   layout.line = 2;
   for (size_t w : layout.widths) layout.line += w + 3;
 
-  AppendBorder(out, layout.widths, piece);
+  AppendBorder(out, layout.widths, flush);
   if (headers != 0) {
     std::vector<size_t> cursors;
-    AppendRow(
+    AppendRowLineByLine(
         out, [&](size_t c) { return c < upper.size() ? std::string_view(upper[c]) : ""; },
-        layout.widths, layout.right, cursors, piece);
-    AppendBorder(out, layout.widths, piece);
+        layout.widths, layout.right, cursors, flush);
+    AppendBorder(out, layout.widths, flush);
   }
 }
 
-void Table::DrawRowOf(std::string& out, const Layout& layout, const Cells& cells, size_t first,
-                      size_t count, std::vector<size_t>& cursors, const Piece& piece) {
-  // A line too long to be written whole goes the general way, which writes it in pieces.
-  bool plain = count == layout.widths.size() && layout.line <= kPiece;
-  for (size_t c = 0; plain && c < count; ++c) plain = cells.flags[first + c] & kPlain;
-  auto text = [&](size_t c) { return cells.At(first + c); };
-  if (!plain || !AppendOneLineRow(out, text, layout.widths, layout.right, layout.line)) {
-    AppendRow(
-        out, [&](size_t c) { return c < count ? cells.At(first + c) : std::string_view(); },
-        layout.widths, layout.right, cursors, piece);
+bool Table::FitsOneLine(const Layout& layout, const Cells& cells, size_t first, size_t count) {
+  // A line too long to be held whole goes line by line, which flushes it on the way.
+  if (count != layout.widths.size() || layout.line > kFlushSize) return false;
+  for (size_t c = 0; c < count; ++c) {
+    if (!(cells.flags[first + c] & kDrawnAsIs)) return false;
   }
-  if (out.size() >= kPiece) piece(out);
+  return true;
 }
 
-void Table::DrawIn(std::string& out, const Piece& piece) const {
+void Table::DrawCellsRow(std::string& out, const Layout& layout, const Cells& cells, size_t first,
+                         size_t count, std::vector<size_t>& cursors, const Flush& flush) {
+  auto text = [&](size_t c) { return c < count ? cells.At(first + c) : std::string_view(); };
+  if (!FitsOneLine(layout, cells, first, count) ||
+      !AppendOneLineRow(out, text, layout.widths, layout.right, layout.line)) {
+    AppendRowLineByLine(out, text, layout.widths, layout.right, cursors, flush);
+  }
+  if (out.size() >= kFlushSize) flush(out);
+}
+
+void Table::DrawIn(std::string& out, const Flush& flush) const {
   if (header_.texts.empty() && rows_.empty()) return;
   Layout layout;
   for (const Row& r : rows_) layout.Widen(cells_, r.first, r.count);
-  Begin(layout, out, piece);
+  DrawHeader(layout, out, flush);
   std::vector<size_t> cursors;
-  for (const Row& r : rows_) DrawRowOf(out, layout, cells_, r.first, r.count, cursors, piece);
-  AppendBorder(out, layout.widths, piece);
+  for (const Row& r : rows_) DrawCellsRow(out, layout, cells_, r.first, r.count, cursors, flush);
+  AppendBorder(out, layout.widths, flush);
+}
+
+bool Table::SameBorrowedTextAsLast(size_t column, const Cell& cell) {
+  LastBorrowed& last = lastBorrowed_[column];
+  const auto* borrowed = std::get_if<format::BorrowedText>(&cell.holder());
+  if (borrowed == nullptr) {
+    last.borrowed = false;
+    return false;
+  }
+  const std::string_view text = borrowed->text;
+  if (last.borrowed && text.data() == last.data && text.size() == last.size) return true;
+  last = LastBorrowed{text.data(), text.size(), true};
+  return false;
 }
 
 void Table::Measure(const std::vector<Cell>& row) {
   if (layout_.widths.size() < row.size()) {
     layout_.widths.resize(row.size(), 0);
     layout_.right.resize(row.size(), true);
-    plainColumns_.resize(row.size(), true);
+    givenDrawnAsIs_.resize(row.size(), true);
   }
-  if (lastMeasured_.size() < row.size()) lastMeasured_.resize(row.size());
+  if (lastBorrowed_.size() < row.size()) lastBorrowed_.resize(row.size());
   const bool escape = out_.ShowsEscaped();
   for (size_t c = 0; c < row.size(); ++c) {
-    Measured& last = lastMeasured_[c];
-    if (const auto* borrowed = std::get_if<format::BorrowedText>(&row[c].holder())) {
-      const std::string_view given = borrowed->text;
-      if (last.borrowed && given.data() == last.data && given.size() == last.size) continue;
-      last = Measured{given.data(), given.size(), true};
-    } else {
-      last.borrowed = false;
-    }
+    if (SameBorrowedTextAsLast(c, row[c])) continue;
     uint8_t flags = 0;
-    std::string_view text = TextOf(row[c], escape, scratch_, flags);
-    if (flags & kPlain) {
-      layout_.widths[c] = std::max(layout_.widths[c], text.size());
-    } else {
-      WidenFor(text, layout_.widths[c]);
-    }
-    if ((flags & (kPlain | kChanged)) != kPlain) plainColumns_[c] = false;
+    std::string_view text = DrawnText(row[c], escape, scratch_, flags);
+    WidenForCell(text, flags & kDrawnAsIs, layout_.widths[c]);
+    if ((flags & (kDrawnAsIs | kRewritten)) != kDrawnAsIs) givenDrawnAsIs_[c] = false;
     if (!(flags & kNumber)) layout_.right[c] = false;
   }
   measured_ = true;
 }
 
-bool Table::DrawPlainRow(const std::vector<Cell>& row) {
+bool Table::EveryColumnGivenDrawnAsIs() const {
+  // The header may have more columns than any row measured, which leaves the last ones unknown.
+  return layout_.line <= kFlushSize && givenDrawnAsIs_.size() == layout_.widths.size() &&
+         std::find(givenDrawnAsIs_.begin(), givenDrawnAsIs_.end(), false) == givenDrawnAsIs_.end();
+}
+
+bool Table::DrawRowFromGivenTexts(const std::vector<Cell>& row) {
+  if (row.size() != layout_.widths.size()) return false;
   return AppendOneLineRow(
       drawn_, [&](size_t c) { return GivenText(row[c], scratch_); }, layout_.widths, layout_.right,
       layout_.line);
@@ -467,29 +499,26 @@ bool Table::DrawPlainRow(const std::vector<Cell>& row) {
 
 void Table::DrawRow(const std::vector<Cell>& row) {
   if (!drawing_) {
-    Begin(layout_, drawn_, written_);
+    DrawHeader(layout_, drawn_, flushToOut_);
     drawing_ = true;
-    // Begin widens the layout to the header's columns, which no measured row may have filled.
-    plainRows_ =
-        layout_.line <= kPiece && plainColumns_.size() == layout_.widths.size() &&
-        std::find(plainColumns_.begin(), plainColumns_.end(), false) == plainColumns_.end();
+    fromGivenTexts_ = EveryColumnGivenDrawnAsIs();
   }
-  if (plainRows_ && row.size() == layout_.widths.size() && DrawPlainRow(row)) {
-    if (drawn_.size() >= kPiece) written_(drawn_);
+  if (fromGivenTexts_ && DrawRowFromGivenTexts(row)) {
+    if (drawn_.size() >= kFlushSize) flushToOut_(drawn_);
     return;
   }
   row_.Clear();
   row_.Add(row, out_.ShowsEscaped());
-  DrawRowOf(drawn_, layout_, row_, 0, row.size(), cursors_, written_);
+  DrawCellsRow(drawn_, layout_, row_, 0, row.size(), cursors_, flushToOut_);
 }
 
 void Table::Finish() {
   if (!drawing_) {
     if (header_.texts.empty() && !measured_) return;
-    Begin(layout_, drawn_, written_);
+    DrawHeader(layout_, drawn_, flushToOut_);
   }
-  AppendBorder(drawn_, layout_.widths, written_);
-  written_(drawn_);
+  AppendBorder(drawn_, layout_.widths, flushToOut_);
+  flushToOut_(drawn_);
   drawn_ = std::string();
   row_ = Cells();
   scratch_ = std::string();
@@ -502,19 +531,15 @@ std::string Table::Draw() const {
 }
 
 Table::Table(output::Writer& out)
-    : out_(out), written_([this](std::string& text) {
+    : out_(out), flushToOut_([this](std::string& text) {
         out_.Write(text);
         text.clear();
       }) {}
 
 void Table::Render() {
   std::string out;
-  auto piece = [this](std::string& text) {
-    out_.Write(text);
-    text.clear();
-  };
-  DrawIn(out, piece);
-  if (!out.empty()) piece(out);
+  DrawIn(out, flushToOut_);
+  if (!out.empty()) flushToOut_(out);
 }
 
 }  // namespace orvex::platform::table

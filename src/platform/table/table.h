@@ -15,7 +15,7 @@ namespace orvex::platform::table {
 
 using format::Cell;
 
-// A plain-text table: a header row and data rows of cells, drawn once with "+", "-" and "|"
+// A text table: a header row and data rows of cells, drawn once with "+", "-" and "|"
 // borders. Header cells are upper-cased; a column whose data cells are all numbers is
 // right-aligned; cells with line feeds take several lines.
 class Table {
@@ -48,7 +48,7 @@ class Table {
   // blocks that never move, so the views stay valid.
   struct Cells {
     std::vector<std::string_view> texts;
-    std::vector<uint8_t> flags;  // kNumber, kPlain
+    std::vector<uint8_t> flags;  // kNumber, kDrawnAsIs
     std::vector<std::unique_ptr<char[]>> blocks;
     char* blockAt = nullptr;
     size_t blockLeft = 0;
@@ -60,21 +60,19 @@ class Table {
     // Forgets every cell, keeping the first block for the next ones.
     void Clear();
   };
-  // A number cell; a plain cell is one line of printable ASCII that neither starts nor ends
-  // with a space, so its width is its length and it is drawn as it stands.
+  // What DrawnText found of a cell. A number: right-aligned when its whole column is. Drawn as
+  // is: see IsDrawnAsIs.
   static constexpr uint8_t kNumber = 1;
-  static constexpr uint8_t kPlain = 2;
-  // The text is not borrowed: it stands in the cell or in the scratch text, and is copied
-  // where it is kept. Changed: tabs, carriage returns or escapes were resolved on the way.
-  static constexpr uint8_t kMade = 4;
-  static constexpr uint8_t kChanged = 8;
+  static constexpr uint8_t kDrawnAsIs = 2;
+  // Copy to keep: the text is not borrowed but stands in the cell or in the scratch text, so a
+  // table that keeps it copies it. Rewritten: the text differs from the cell's given text,
+  // tabs, carriage returns or escapes resolved on the way.
+  static constexpr uint8_t kCopyToKeep = 4;
+  static constexpr uint8_t kRewritten = 8;
   // A cell's text as measured and drawn, with its flags: the cell's own text where that
   // stands as given, otherwise made in `scratch`.
-  static std::string_view TextOf(const Cell& cell, bool escape, std::string& scratch,
-                                 uint8_t& flags);
-  // Draws a row of one-line cells straight from the cells, in columns whose every measured
-  // cell was plain as given; false, with nothing drawn, for a row unlike the measured ones.
-  bool DrawPlainRow(const std::vector<Cell>& row);
+  static std::string_view DrawnText(const Cell& cell, bool escape, std::string& scratch,
+                                    uint8_t& flags);
   struct Row {
     size_t first = 0;  // its first cell
     size_t count = 0;
@@ -87,13 +85,30 @@ class Table {
     void Widen(const Cells& cells, size_t first, size_t count);
   };
   // Takes the drawing so far whenever it has grown large, and empties it.
-  using Piece = std::function<void(std::string&)>;
-  // Draws the table, handing the text to `piece` whenever it has grown large.
-  void DrawIn(std::string& out, const Piece& piece) const;
-  // The header's widths and the lines above the rows.
-  void Begin(Layout& layout, std::string& out, const Piece& piece) const;
-  static void DrawRowOf(std::string& out, const Layout& layout, const Cells& cells, size_t first,
-                        size_t count, std::vector<size_t>& cursors, const Piece& piece);
+  using Flush = std::function<void(std::string&)>;
+  // Draws the table, handing the text to `flush` whenever it has grown large.
+  void DrawIn(std::string& out, const Flush& flush) const;
+  // Widens the layout for the header's cells and draws the lines above the rows.
+  void DrawHeader(Layout& layout, std::string& out, const Flush& flush) const;
+  // Whether a row of kept cells can be drawn on one line written at once: one cell for each
+  // column, each drawn as is, on a line short enough to be held whole.
+  static bool FitsOneLine(const Layout& layout, const Cells& cells, size_t first, size_t count);
+  // Draws a row of kept cells, on one line when it fits one, otherwise line by line.
+  static void DrawCellsRow(std::string& out, const Layout& layout, const Cells& cells, size_t first,
+                           size_t count, std::vector<size_t>& cursors, const Flush& flush);
+
+  // Drawing without keeping the rows (Measure, DrawRow, Finish).
+  // Whether the cell borrows the very text (the same bytes at the same place) that the last
+  // cell measured in the column borrowed; remembers the cell's for the next. A borrowed text
+  // outlives the table unchanged, so measuring it again would change nothing, and the records
+  // of a list often repeat a value at the same place in the document.
+  bool SameBorrowedTextAsLast(size_t column, const Cell& cell);
+  // Whether every column has only cells whose given texts are drawn as is, unchanged, so that
+  // rows can be drawn from their cells' given texts without looking at them again.
+  bool EveryColumnGivenDrawnAsIs() const;
+  // Draws a row on one line straight from its cells' given texts; false, with nothing drawn,
+  // for a row unlike the measured ones (another number of cells, a text wider than measured).
+  bool DrawRowFromGivenTexts(const std::vector<Cell>& row);
 
   output::Writer& out_;
   Cells header_;
@@ -104,23 +119,22 @@ class Table {
   Layout layout_;
   bool measured_ = false;  // a row was measured
   bool drawing_ = false;   // the lines above the rows are written
-  // Of each column, whether every cell measured was plain as given; and whether every column
-  // was, so that rows are drawn from their cells without looking at them again.
-  std::vector<bool> plainColumns_;
-  bool plainRows_ = false;
-  // Of each column, the borrowed text of the last cell measured there, if it was one: a
-  // borrowed text outlives the table unchanged, so the same text again changes nothing. The
-  // records of a list often repeat a value at the same place in the document.
-  struct Measured {
+  // Of each column, whether every cell measured there is drawn as is from its given text; and
+  // whether that holds for every column (EveryColumnGivenDrawnAsIs), found at the first row
+  // drawn.
+  std::vector<bool> givenDrawnAsIs_;
+  bool fromGivenTexts_ = false;
+  // Of each column, the borrowed text of the last cell measured there, if it was one.
+  struct LastBorrowed {
     const char* data = nullptr;
     size_t size = 0;
     bool borrowed = false;
   };
-  std::vector<Measured> lastMeasured_;
+  std::vector<LastBorrowed> lastBorrowed_;
   std::string scratch_;
   std::string drawn_;
   std::vector<size_t> cursors_;
-  Piece written_;  // writes a piece on out_
+  Flush flushToOut_;  // writes the drawing so far on out_ and empties it
 };
 
 // Whether a cell's text is drawn as it stands, on one line, its width its length: printable
