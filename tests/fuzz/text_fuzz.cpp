@@ -2,6 +2,7 @@
 // width and log lines never crash. When the input is a JSON text, its value is also rendered by
 // "%v" and "%f". The input as a JSON string (and key) reads back as itself, each invalid byte as
 // U+FFFD.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -52,27 +53,24 @@ void CheckStringRoundTrip(std::string_view s) {
   }
 }
 
-// Quoted a piece at a time, the text is quoted as a whole, and each piece's end falls between
-// characters, never goes back nor runs ahead of what has been written, and is the text's size
-// at the last piece.
+// Quoted a piece at a time, the text is quoted as a whole, and how far it is read after each
+// piece falls between characters, never goes back nor runs ahead of what has been given, and is
+// the text's size after the last piece.
 void CheckQuotedInPieces(std::string_view s, size_t piece) {
   std::string joined;
   size_t last = 0;
-  const bool ok = format::QuoteInPieces(
-      s,
-      [&](std::string_view quoted, size_t end) {
-        joined += quoted;
-        const std::string before = format::Quote(s.substr(0, end));
-        if (end < last || end > s.size() ||
-            joined.compare(0, before.size() - 1, before, 0, before.size() - 1) != 0) {
-          std::fprintf(stderr, "a quoted piece ends at %zu, after %zu\n", end, last);
-          std::abort();
-        }
-        last = end;
-        return true;
-      },
-      piece);
-  if (!ok || joined != format::Quote(s) || last != s.size()) {
+  for (format::QuotedPieces pieces(s, piece); pieces.Next();) {
+    joined += pieces.piece();
+    const size_t read = pieces.read();
+    const std::string before = format::Quote(s.substr(0, std::min(read, s.size())));
+    if (read < last || read > s.size() ||
+        joined.compare(0, before.size() - 1, before, 0, before.size() - 1) != 0) {
+      std::fprintf(stderr, "quoting in pieces has read up to %zu, after %zu\n", read, last);
+      std::abort();
+    }
+    last = read;
+  }
+  if (joined != format::Quote(s) || last != s.size()) {
     std::fprintf(stderr, "a text quoted in pieces of %zu is not quoted as a whole\n", piece);
     std::abort();
   }

@@ -50,18 +50,15 @@ void QuoteConsuming(std::string&& text, std::string& out, std::string_view tail)
   out.reserve(out.size() + platform::format::QuotedSize(text) + tail.size());
   size_t givenBack = 0;
   const bool giveBack = text.size() >= 4 * kGivenBack;
-  platform::format::QuoteInPieces(
-      text,
-      [&](std::string_view piece, size_t end) {
-        out.append(piece);
-        if (giveBack && end >= givenBack + kGivenBack) {
-          const size_t to = end - end % kGivenBack;
-          platform::memory::GiveBackPages(text.data() + givenBack, to - givenBack);
-          givenBack = to;
-        }
-        return true;
-      },
-      kQuotedPiece);
+  for (platform::format::QuotedPieces pieces(text, kQuotedPiece); pieces.Next();) {
+    out.append(pieces.piece());
+    const size_t read = pieces.read();
+    if (giveBack && read >= givenBack + kGivenBack) {
+      const size_t to = read - read % kGivenBack;
+      platform::memory::GiveBackPages(text.data() + givenBack, to - givenBack);
+      givenBack = to;
+    }
+  }
   out.append(tail);
   std::string().swap(text);
 }

@@ -140,9 +140,8 @@ bool WriteLine(const Entry& entry, platform::term::ColorChoice colors,
   };
   auto quoted = [&](std::string_view s) {
     flush();
-    if (ok) {
-      ok = platform::format::QuoteInPieces(
-          s, [&write](std::string_view quoted, size_t) { return write(quoted); }, piece);
+    for (platform::format::QuotedPieces pieces(s, piece); ok && pieces.Next();) {
+      ok = write(pieces.piece());
     }
   };
   Lay(entry, colors, text, quoted);

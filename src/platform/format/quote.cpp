@@ -9,8 +9,9 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// At most 10 bytes: the longest escape is a backslash, "U" and 8 hex digits.
-struct Piece {
+// The quoted form of one character: its escape, or its own bytes where it stands unchanged. At
+// most 10 bytes, the longest escape being a backslash, "U" and 8 hex digits.
+struct QuotedChar {
   char bytes[10];
   size_t size = 0;
 
@@ -21,93 +22,106 @@ struct Piece {
   void Hex(uint32_t v, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) Put(kHex[(v >> shift) & 0xF]);
   }
+  std::string_view Text() const { return std::string_view(bytes, size); }
 };
 
 // One valid character, escaped when needed; quote is the enclosing quote character.
-Piece EscapedRune(char32_t r, char quote) {
-  Piece p;
+QuotedChar EscapedRune(char32_t r, char quote) {
+  QuotedChar q;
   if (r == static_cast<char32_t>(quote) || r == '\\') {
-    p.Put('\\');
-    p.Put(static_cast<char>(r));
-    return p;
+    q.Put('\\');
+    q.Put(static_cast<char>(r));
+    return q;
   }
   if (IsPrint(r)) {
     std::string utf8;
     text::AppendRune(utf8, r);
-    p.Put(utf8);
-    return p;
+    q.Put(utf8);
+    return q;
   }
   switch (r) {
     case '\a':
-      p.Put("\\a");
-      return p;
+      q.Put("\\a");
+      return q;
     case '\b':
-      p.Put("\\b");
-      return p;
+      q.Put("\\b");
+      return q;
     case '\f':
-      p.Put("\\f");
-      return p;
+      q.Put("\\f");
+      return q;
     case '\n':
-      p.Put("\\n");
-      return p;
+      q.Put("\\n");
+      return q;
     case '\r':
-      p.Put("\\r");
-      return p;
+      q.Put("\\r");
+      return q;
     case '\t':
-      p.Put("\\t");
-      return p;
+      q.Put("\\t");
+      return q;
     case '\v':
-      p.Put("\\v");
-      return p;
+      q.Put("\\v");
+      return q;
     default:
       break;
   }
   if (r < ' ' || r == 0x7F) {
-    p.Put("\\x");
-    p.Hex(r, 2);
+    q.Put("\\x");
+    q.Hex(r, 2);
   } else if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) {
-    p.Put("\\ufffd");
+    q.Put("\\ufffd");
   } else if (r < 0x10000) {
-    p.Put("\\u");
-    p.Hex(r, 4);
+    q.Put("\\u");
+    q.Hex(r, 4);
   } else {
-    p.Put("\\U");
-    p.Hex(r, 8);
+    q.Put("\\U");
+    q.Hex(r, 8);
   }
-  return p;
+  return q;
 }
 
-// Walks the text as Quote writes it between its quotes, handing `run` each stretch of bytes
-// that stands unchanged (valid UTF-8, whole characters) and `piece` each escaped or re-encoded
-// character with the end of its bytes in `s`.
-template <class Run, class PieceOut>
-void WalkQuoted(std::string_view s, Run&& run, PieceOut&& piece) {
-  size_t i = 0;
-  while (i < s.size()) {
-    // Printable ASCII other than the quote and the backslash goes in one step.
-    size_t start = i;
-    while (i < s.size()) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
-      ++i;
-    }
-    if (i > start) run(s.substr(start, i - start));
-    if (i >= s.size()) break;
-    text::Rune r = text::DecodeRune(s, i);
-    if (r.code == text::kInvalidRune) {
-      Piece p;
-      p.Put("\\x");
-      p.Hex(static_cast<unsigned char>(s[i]), 2);
-      ++i;
-      piece(p, i);
-      continue;
-    }
-    if (r.code != '"' && r.code != '\\' && IsPrint(r.code)) {
-      run(s.substr(i, r.size));  // a valid character's own bytes
+// Where the bytes from `at` that Quote writes as they stand end, looking no further than
+// `limit`: printable ASCII other than the double quote and the backslash.
+size_t AsIsAsciiEnd(std::string_view s, size_t at, size_t limit) {
+  while (at < limit) {
+    const auto c = static_cast<unsigned char>(s[at]);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+    ++at;
+  }
+  return at;
+}
+
+// The quoted form of the character at `at`, which is not such a byte, and `at` moved past it: a
+// valid printable character's own bytes, otherwise its escape. A byte that is not valid UTF-8
+// is a character of its own, written \xNN.
+QuotedChar QuoteNextChar(std::string_view s, size_t& at) {
+  const text::Rune r = text::DecodeRune(s, at);
+  QuotedChar q;
+  if (r.code == text::kInvalidRune) {
+    q.Put("\\x");
+    q.Hex(static_cast<unsigned char>(s[at]), 2);
+    at += 1;
+  } else if (r.code != '"' && r.code != '\\' && IsPrint(r.code)) {
+    q.Put(s.substr(at, r.size));
+    at += r.size;
+  } else {
+    q = EscapedRune(r.code, '"');
+    at += r.size;
+  }
+  return q;
+}
+
+// Hands `put` the text as Quote writes it between its quotes, in runs of ASCII that stand as
+// they are and one quoted character at a time otherwise.
+template <class Put>
+void WalkQuoted(std::string_view s, Put&& put) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t asIsEnd = AsIsAsciiEnd(s, i, s.size());
+    if (asIsEnd > i) {
+      put(s.substr(i, asIsEnd - i));
+      i = asIsEnd;
     } else {
-      piece(EscapedRune(r.code, '"'), i + r.size);
+      put(QuoteNextChar(s, i).Text());
     }
-    i += r.size;
   }
 }
 
@@ -128,66 +142,58 @@ std::string Quote(std::string_view s) {
 
 void AppendQuoted(std::string& out, std::string_view s) {
   out.push_back('"');
-  WalkQuoted(
-      s, [&out](std::string_view run) { out.append(run); },
-      [&out](const Piece& p, size_t) { out.append(p.bytes, p.size); });
+  WalkQuoted(s, [&out](std::string_view quoted) { out.append(quoted); });
   out.push_back('"');
 }
 
 size_t QuotedSize(std::string_view s) {
   size_t size = 2;
-  WalkQuoted(
-      s, [&size](std::string_view run) { size += run.size(); },
-      [&size](const Piece& p, size_t) { size += p.size; });
+  WalkQuoted(s, [&size](std::string_view quoted) { size += quoted.size(); });
   return size;
 }
 
-bool QuoteInPieces(std::string_view s,
-                   const std::function<bool(std::string_view quoted, size_t end)>& write,
-                   size_t piece) {
-  std::string buffer;
-  buffer.reserve(piece);
-  size_t done = 0;  // the end of the characters whose quoted form is in the buffer in full
-  bool ok = true;
-  // Adds `part` to the pieces; `end(n)` is how far the characters finished by its first n
-  // bytes reach.
-  auto put = [&](std::string_view part, auto&& end) {
-    for (size_t taken = 0; ok && taken < part.size();) {
-      if (buffer.size() == piece) {
-        ok = write(buffer, done);
-        buffer.clear();
-        continue;
+QuotedPieces::QuotedPieces(std::string_view text, size_t size)
+    : text_(text), size_(std::max<size_t>(size, 1)) {
+  piece_.reserve(size_);
+}
+
+bool QuotedPieces::Next() {
+  piece_.clear();
+  while (piece_.size() < size_) {
+    const size_t room = size_ - piece_.size();
+    if (given_ < pending_.size()) {
+      // A quote or a quoted character, or the rest of one that the last piece cut off: the
+      // text up to its end counts as read once all of it is given.
+      const size_t n = std::min(pending_.size() - given_, room);
+      piece_.append(pending_, given_, n);
+      given_ += n;
+      if (given_ < pending_.size()) break;
+      read_ = at_;
+    } else if (at_ < text_.size()) {
+      const size_t asIsEnd = AsIsAsciiEnd(text_, at_, std::min(text_.size(), at_ + room));
+      if (asIsEnd > at_) {
+        // Bytes that stand as they are, each a character of its own, so cut anywhere.
+        piece_.append(text_.substr(at_, asIsEnd - at_));
+        at_ = read_ = asIsEnd;
+      } else {
+        pending_.assign(QuoteNextChar(text_, at_).Text());
+        given_ = 0;
       }
-      const size_t n = std::min(part.size() - taken, piece - buffer.size());
-      buffer.append(part.substr(taken, n));
-      taken += n;
-      done = end(taken);
+    } else if (!closed_) {
+      pending_ = "\"";
+      given_ = 0;
+      closed_ = true;
+    } else {
+      break;
     }
-  };
-  put("\"", [](size_t) { return size_t{0}; });
-  WalkQuoted(
-      s,
-      [&](std::string_view run) {
-        // The bytes stand as they are: a cut inside a character falls back to its start.
-        const size_t from = static_cast<size_t>(run.data() - s.data());
-        put(run, [&](size_t n) {
-          while (n < run.size() && (static_cast<unsigned char>(run[n]) & 0xC0) == 0x80) --n;
-          return from + n;
-        });
-      },
-      [&](const Piece& p, size_t charEnd) {
-        put(std::string_view(p.bytes, p.size),
-            [&, before = done](size_t n) { return n == p.size ? charEnd : before; });
-      });
-  put("\"", [&](size_t) { return s.size(); });
-  if (ok && !buffer.empty()) ok = write(buffer, done);
-  return ok;
+  }
+  return !piece_.empty();
 }
 
 std::string QuoteRune(char32_t r) {
-  Piece p = EscapedRune(r, '\'');
+  QuotedChar q = EscapedRune(r, '\'');
   std::string out = "'";
-  out.append(p.bytes, p.size);
+  out.append(q.Text());
   out.push_back('\'');
   return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,16 +16,36 @@ std::string Quote(std::string_view s);
 void AppendQuoted(std::string& out, std::string_view s);
 size_t QuotedSize(std::string_view s);
 
-// Quote(s) handed to `write` in pieces of at most `piece` bytes (at least 1), for a text too
-// long to be quoted whole beside itself. Each piece comes with how far into `s` the characters
-// quoted in full so far reach: that end falls between characters (a byte that is not valid
-// UTF-8 counts as one), never goes back, never runs ahead of what has been written, and is
-// s.size() with the last piece; the text before it is no longer read. A piece may end inside
-// an escape or a character, its rest following in the next. Stops writing at the first write
-// that fails, and returns whether all succeeded.
-bool QuoteInPieces(std::string_view s,
-                   const std::function<bool(std::string_view quoted, size_t end)>& write,
-                   size_t piece);
+// Quote(text) made a piece at a time, for a text too long to be quoted whole beside itself:
+//
+//   for (QuotedPieces pieces(text, 65536); pieces.Next();) Write(pieces.piece());
+//
+// Every piece but the last is `size` bytes long (at least 1), and the last is no longer. A piece
+// may end inside an escape or a character, its rest starting the next piece.
+class QuotedPieces {
+ public:
+  QuotedPieces(std::string_view text, size_t size);
+  // Makes the next piece; false once every piece is made.
+  bool Next();
+  std::string_view piece() const { return piece_; }
+  // How far into the text reach the characters whose quoted form is whole in the pieces made
+  // so far: always between characters (a byte that is not valid UTF-8 counts as one), never
+  // going back, the text's size once the last piece is made. The text before it is no longer
+  // read, so it may be let go.
+  size_t read() const { return read_; }
+
+ private:
+  std::string_view text_;
+  size_t size_;
+  std::string piece_;
+  size_t at_ = 0;  // where the quoting goes on in the text
+  size_t read_ = 0;
+  // A quote or one character's quoted form on its way into the pieces, and how much of it is
+  // in them; the opening quote comes first.
+  std::string pending_ = "\"";
+  size_t given_ = 0;
+  bool closed_ = false;  // the closing quote is pending or given
+};
 
 // One character in single quotes with the same escapes ("'" becomes \', a double quote stays).
 std::string QuoteRune(char32_t r);

@@ -58,25 +58,26 @@ TEST(QuoteTest, MatchesTheUsualDoubleQuotedForm) {
     EXPECT_EQ(appended, "x=" + c.want);
     for (size_t piece : {1, 2, 5}) {
       std::string joined;
-      size_t lastEnd = 0;
-      EXPECT_TRUE(QuoteInPieces(
-          c.in,
-          [&](std::string_view p, size_t end) {
-            EXPECT_LE(p.size(), piece);
-            joined += p;
-            // The end never goes back, falls between characters, and what is written so far
-            // holds the quoted form of the text before it.
-            EXPECT_GE(end, lastEnd) << c.want << " in pieces of " << piece;
-            lastEnd = end;
-            EXPECT_TRUE(CharacterStarts(c.in).count(end)) << c.want << " ends at " << end;
-            const std::string before = Quote(c.in.substr(0, end));
-            EXPECT_EQ(joined.compare(0, before.size() - 1, before, 0, before.size() - 1), 0)
-                << c.want << " ends at " << end << " after " << joined;
-            return true;
-          },
-          piece));
+      size_t lastRead = 0;
+      for (QuotedPieces pieces(c.in, piece); pieces.Next();) {
+        const std::string_view p = pieces.piece();
+        const size_t read = pieces.read();
+        // Only the last piece is short.
+        EXPECT_TRUE(joined.size() + p.size() == c.want.size() || p.size() == piece)
+            << c.want << " in pieces of " << piece << ": " << p;
+        EXPECT_LE(p.size(), piece);
+        joined += p;
+        // What is read never goes back, falls between characters, and what is given so far
+        // holds the quoted form of the text before it.
+        EXPECT_GE(read, lastRead) << c.want << " in pieces of " << piece;
+        lastRead = read;
+        EXPECT_TRUE(CharacterStarts(c.in).count(read)) << c.want << " read up to " << read;
+        const std::string before = Quote(c.in.substr(0, read));
+        EXPECT_EQ(joined.compare(0, before.size() - 1, before, 0, before.size() - 1), 0)
+            << c.want << " read up to " << read << " after " << joined;
+      }
       EXPECT_EQ(joined, c.want) << "in pieces of " << piece;
-      EXPECT_EQ(lastEnd, c.in.size()) << c.want << " in pieces of " << piece;
+      EXPECT_EQ(lastRead, c.in.size()) << c.want << " in pieces of " << piece;
     }
   }
 }
