@@ -7,7 +7,7 @@
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
 #include "platform/json/writer.h"
-#include "platform/memory/large_pages.h"
+#include "platform/memory/read_once.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::foreigninfluence {
@@ -15,8 +15,6 @@ namespace {
 
 // A body is quoted into pieces of this many bytes.
 constexpr size_t kQuotedPiece = size_t{1} << 16;
-// And what has been quoted of a large one is given back in units of this size.
-constexpr size_t kGivenBack = size_t{2} << 20;
 
 // An answer that is not JSON, such as a web page served because the base URL points to the
 // wrong place, is a failure: its body is quoted so that the user sees what came instead. A page
@@ -48,16 +46,10 @@ void QuoteConsuming(std::string&& text, std::string& out, std::string_view tail)
   // The quoted form is measured first, so that it is written once, with the tail, into room of
   // their exact size instead of being copied as it grows.
   out.reserve(out.size() + platform::format::QuotedSize(text) + tail.size());
-  size_t givenBack = 0;
-  const bool giveBack = text.size() >= 4 * kGivenBack;
+  platform::memory::ReadOnce read(text.data(), text.size(), 4 * platform::memory::ReadOnce::kUnit);
   for (platform::format::QuotedPieces pieces(text, kQuotedPiece); pieces.Next();) {
     out.append(pieces.piece());
-    const size_t read = pieces.read();
-    if (giveBack && read >= givenBack + kGivenBack) {
-      const size_t to = read - read % kGivenBack;
-      platform::memory::GiveBackPages(text.data() + givenBack, to - givenBack);
-      givenBack = to;
-    }
+    read.Behind(text.data() + pieces.read());
   }
   out.append(tail);
   std::string().swap(text);
