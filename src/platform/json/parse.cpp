@@ -15,6 +15,7 @@
 #endif
 
 #include "platform/json/document.h"
+#include "platform/json/parse_bounds.h"
 #include "platform/json/stages.h"
 #include "platform/json/tape_builder.h"
 #include "platform/memory/large_pages.h"
@@ -195,44 +196,40 @@ size_t CountMarks(const char* text, size_t size) {
   return count;
 }
 
-// The same outside texts: byte by byte.
-size_t CountMarksOutsideTexts(const char* text, size_t size) {
-  size_t count = 0;
-  bool inText = false;
+// The values of the text as the walk meets them: the first, and one after each ',', ':', '['
+// and '{' that the first stage finds outside texts, except after a '[' or '{' that the next
+// place closes (an empty list or object is one value). Byte by byte, as the first stage reads.
+size_t CountValues(const char* text, size_t size) {
+  size_t count = 1;
+  Reading reading;
+  uint8_t before = 0;  // the place before this one
   for (size_t i = 0; i < size; ++i) {
-    const char c = text[i];
-    if (inText) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inText = false;
-      }
-    } else if (c == '"') {
-      inText = true;
-    } else {
-      count += c == ',' || c == ':' || c == '[' || c == '{';
-    }
+    const uint8_t c = static_cast<uint8_t>(text[i]);
+    if (!reading.Read(c)) continue;
+    if ((before == '[' && c == ']') || (before == '{' && c == '}')) --count;
+    count += c == ',' || c == ':' || c == '[' || c == '{';
+    before = c;
   }
   return count;
 }
 
-// Every value but the first, and every key, follows one of ',', ':', '[' and '{' outside the
-// texts, so one more than their count bounds the number of values, and with it the memory that
-// the tape takes (a few dozen bytes per value, far more than the text for a list of small
-// numbers). It is counted before any of that memory is taken; the byte-by-byte count that
-// leaves the texts out is needed only for a text that holds many of these signs.
-size_t MostValues(const char* text, size_t size) {
+// The most values the text can hold, which bounds the memory that the tape takes (a few dozen
+// bytes per value, far more than the text for a list of small numbers); `most` or more when it
+// holds more than `most`. It is counted before any of that memory is taken: one more than the
+// count of ',', ':', '[' and '{' anywhere will do while that is below `most`, and only a text
+// that holds more of these signs is counted as the walk meets its values.
+size_t MostValues(const char* text, size_t size, size_t most) {
   const size_t marks = CountMarks(text, size);
-  if (marks < kMaxValues) return marks + 1;
-  return CountMarksOutsideTexts(text, size) + 1;
+  if (marks < most) return marks + 1;
+  return CountValues(text, size);
 }
 
 // Parses a text followed by the decoder's padding. With `consume`, the text's memory may be
 // given back while the document is built.
-Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
+Result<Value> ParsePadded(const char* text, size_t size, bool consume, const ParseBounds& bounds) {
   if (size > kMaxTextBytes) return Fail(Fault::kCapacity);
-  const size_t values = MostValues(text, size);
-  if (values > kMaxValues) return Error(TooManyValuesCause());
+  const size_t values = MostValues(text, size, bounds.values);
+  if (values > bounds.values) return Error(TooManyValuesCause(bounds.values));
   std::unique_ptr<Stages> stages = SystemStages();
   Tape tape;
   const Fault fault =
@@ -245,7 +242,7 @@ Result<Value> ParsePadded(const char* text, size_t size, bool consume) {
 // any memory is taken for it, and it may be no larger than an answer. When `owner` holds the
 // text, the part of it already copied is given back as the copy grows, and the rest once it is
 // complete, so that the two are never held in full at once.
-Result<Value> ParseRepaired(std::string_view text, std::string* owner) {
+Result<Value> ParseRepaired(std::string_view text, std::string* owner, const ParseBounds& bounds) {
   const size_t size = RepairedSize(text);
   if (size > kMaxRepairedBytes) return Error(RepairedTooLargeCause());
   PaddedText repaired(size);
@@ -264,7 +261,7 @@ Result<Value> ParseRepaired(std::string_view text, std::string* owner) {
         release.Upto(at + 1);
       });
   if (owner != nullptr) *owner = std::string();
-  return ParsePadded(repaired.data(), repaired.size(), true);
+  return ParsePadded(repaired.data(), repaired.size(), true, bounds);
 }
 
 }  // namespace
@@ -287,8 +284,8 @@ Value::Kind KindOf(uint8_t first) {
   }
 }
 
-std::string TooManyValuesCause() {
-  return "the answer holds too many values to read (more than " + std::to_string(kMaxValues) + ")";
+std::string TooManyValuesCause(size_t most) {
+  return "the answer holds too many values to read (more than " + std::to_string(most) + ")";
 }
 
 std::string RepairedTooLargeCause() {
@@ -296,34 +293,34 @@ std::string RepairedTooLargeCause() {
          "U+FFFD";
 }
 
-Result<Value> Parse(std::string& text) {
-  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, nullptr);
+Result<Value> Parse(std::string& text, const ParseBounds& bounds) {
+  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, nullptr, bounds);
   // The decoder reads a little beyond the text; the spare room of the string serves for that
   // when it has enough, and is cleared so that what it reads there is white space.
   const size_t size = text.size();
   text.resize(size + kTextPadding, ' ');
-  Result<Value> value = ParsePadded(text.data(), size, false);
+  Result<Value> value = ParsePadded(text.data(), size, false, bounds);
   text.resize(size);
   return value;
 }
 
-Result<Value> ParseConsuming(std::string&& text) {
-  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, &text);
+Result<Value> ParseConsuming(std::string&& text, const ParseBounds& bounds) {
+  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, &text, bounds);
   const size_t size = text.size();
   text.resize(size + kTextPadding, ' ');
-  Result<Value> value = ParsePadded(text.data(), size, true);
+  Result<Value> value = ParsePadded(text.data(), size, true, bounds);
   text = std::string();
   return value;
 }
 
-Result<Value> Parse(std::string_view text) {
-  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, nullptr);
+Result<Value> Parse(std::string_view text, const ParseBounds& bounds) {
+  if (!ValidUtf8(text.data(), text.size())) return ParseRepaired(text, nullptr, bounds);
   PaddedText copy(text.size());
   std::memcpy(copy.data(), text.data(), text.size());
-  return ParsePadded(copy.data(), copy.size(), true);
+  return ParsePadded(copy.data(), copy.size(), true, bounds);
 }
 
-Result<Outline> Check(std::string& text) {
+Result<Outline> Check(std::string& text, const ParseBounds& bounds) {
   const size_t size = text.size();
   // A text that is not valid UTF-8 is checked as it stands, not from a repaired copy: every byte
   // that would be replaced, and every byte that would replace it, stands above 0x7F, which is all
@@ -332,7 +329,9 @@ Result<Outline> Check(std::string& text) {
   const bool valid = ValidUtf8(text.data(), size);
   if (valid && size > kMaxTextBytes) return Fail(Fault::kCapacity);
   if (!valid && RepairedSize(text) > kMaxRepairedBytes) return Error(RepairedTooLargeCause());
-  if (MostValues(text.data(), size) > kMaxValues) return Error(TooManyValuesCause());
+  if (MostValues(text.data(), size, bounds.values) > bounds.values) {
+    return Error(TooManyValuesCause(bounds.values));
+  }
   std::unique_ptr<Stages> stages = valid ? SystemStages() : PortableStages();
   text.resize(size + kTextPadding, ' ');
   Sketch sketch;
@@ -343,6 +342,22 @@ Result<Outline> Check(std::string& text) {
   Outline outline{KindOf(sketch.root), std::nullopt};
   if (sketch.otherItem != 0) outline.otherItem = KindOf(sketch.otherItem);
   return outline;
+}
+
+Result<Value> Parse(std::string_view text) {
+  return Parse(text, ParseBounds{});
+}
+
+Result<Value> Parse(std::string& text) {
+  return Parse(text, ParseBounds{});
+}
+
+Result<Value> ParseConsuming(std::string&& text) {
+  return ParseConsuming(std::move(text), ParseBounds{});
+}
+
+Result<Outline> Check(std::string& text) {
+  return Check(text, ParseBounds{});
 }
 
 }  // namespace orvex::platform::json

@@ -24,11 +24,12 @@ namespace orvex::platform::json {
 Result<Value> Parse(std::string_view text);
 
 // The most values that a text may hold: reading one takes a few dozen bytes of memory per value
-// and drawing its tables more, however small the values are in the text.
+// and drawing its tables more, however small the values are in the text. Each value counts once,
+// an empty list or object as one.
 inline constexpr size_t kMaxValues = size_t{1} << 23;
 
-// "the answer holds too many values to read (more than 8388608)"
-std::string TooManyValuesCause();
+// "the answer holds too many values to read (more than 8388608)", or for a bound `most`, of it.
+std::string TooManyValuesCause(size_t most = kMaxValues);
 
 // The longest that a text may become once repaired: that of the largest answer.
 inline constexpr size_t kMaxRepairedBytes = size_t{1} << 30;
@@ -57,5 +58,13 @@ struct Outline {
 // first stage's index of a window, the containers open at a time). The string's spare room is
 // used as Parse uses it, and the text is left as it was.
 Result<Outline> Check(std::string& text);
+
+// The same within bounds that tests lower (parse_bounds.h), so that a small text reaches what
+// only a large one reaches with the program's bounds.
+struct ParseBounds;
+Result<Value> Parse(std::string_view text, const ParseBounds& bounds);
+Result<Value> Parse(std::string& text, const ParseBounds& bounds);
+Result<Value> ParseConsuming(std::string&& text, const ParseBounds& bounds);
+Result<Outline> Check(std::string& text, const ParseBounds& bounds);
 
 }  // namespace orvex::platform::json

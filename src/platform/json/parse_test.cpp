@@ -1,4 +1,5 @@
 #include "platform/json/parse.h"
+#include "platform/json/parse_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ Value Arr(Value::List l) {
 // The check decides what the parse decides: the same error, or the kind of the same value and
 // of the first item of a list that is neither an object nor null; and it leaves the text as it
 // was.
-void ExpectCheckAgrees(const std::string& text) {
+void ExpectCheckAgrees(const std::string& text, const ParseBounds& bounds = ParseBounds{}) {
   const std::string shown = text.substr(0, 60);
-  Result<Value> parsed = Parse(std::string_view(text));
+  Result<Value> parsed = Parse(std::string_view(text), bounds);
   std::string kept = text;
-  Result<Outline> checked = Check(kept);
+  Result<Outline> checked = Check(kept, bounds);
   EXPECT_TRUE(kept == text) << shown;
   ASSERT_EQ(checked.ok(), parsed.ok())
       << shown << ": " << (parsed.ok() ? checked.error() : parsed.error()).message();
@@ -278,6 +279,53 @@ TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->as_list().size(), 2u);
   ExpectCheckAgrees(text);
+}
+
+// `count` copies of `item` separated by commas, in a list.
+std::string ListOf(const std::string& item, size_t count) {
+  std::string text = "[";
+  for (size_t i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + item;
+  return text + "]";
+}
+
+TEST(Parse, CountsAnEmptyListOrObjectAsOneValue) {
+  // With a bound of 64 values: the list and 63 items pass, one item more fails, whatever the
+  // items, however they are written.
+  const ParseBounds bounds{64};
+  const struct {
+    const char* item;
+    size_t values;  // that one item holds
+  } cases[] = {
+      {"[]", 1},
+      {"{}", 1},
+      {"[ \n]", 1},
+      {"{\t}", 1},
+      {"[[]]", 2},
+      {"[{},[]]", 3},
+      {"{\"a\":[],\"b\":{}}", 5},
+      {"{\"[]\":\"{}\"}", 3},
+      {"\"[],{}:\"", 1},
+      {"0", 1},
+  };
+  for (const auto& c : cases) {
+    const size_t most = (bounds.values - 1) / c.values;
+    const std::string fits = ListOf(c.item, most);
+    Result<Value> read = Parse(fits, bounds);
+    ASSERT_TRUE(read.ok()) << c.item << ": " << read.error().message();
+    EXPECT_EQ(read->as_list().size(), most) << c.item;
+    ExpectCheckAgrees(fits, bounds);
+    const std::string over = ListOf(c.item, (bounds.values + c.values - 1) / c.values);
+    Result<Value> refused = Parse(over, bounds);
+    ASSERT_FALSE(refused.ok()) << c.item;
+    EXPECT_EQ(refused.error().message(), "the answer holds too many values to read (more than 64)")
+        << c.item;
+    ExpectCheckAgrees(over, bounds);
+  }
+  // At the program's bound: 4,194,304 empty lists and the list that holds them.
+  const std::string empties = ListOf("[]", size_t{1} << 22);
+  Result<Value> read = Parse(empties);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  EXPECT_EQ(read->as_list().size(), size_t{1} << 22);
 }
 
 TEST(Parse, KeepsTheSignOfZero) {

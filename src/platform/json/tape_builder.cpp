@@ -17,7 +17,7 @@ constexpr size_t kLargeText = size_t{8} << 20;
 constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
 // A text at least this long is read while what lies behind it is given back.
 constexpr ptrdiff_t kLongText = ptrdiff_t{16} << 20;
-// The most digits of a whole number that a check copies to read it as a double.
+// The most digits of a whole number that is copied to be read as a double.
 constexpr size_t kLongestWidened = 4096;
 
 // Gives back a buffer's pages behind a position that only moves forward, in whole units.
@@ -162,14 +162,14 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
 // start), where no text value is open, and ends where none is open either; all of its places but
 // the last are handed over, and the next window starts at that last one, whose value the window
 // may have cut off. The first stage so finds in a window the places it finds there in the whole
-// text. A window that ends inside a text value ends before its opening quote instead; one that
-// holds fewer than two places grows; and one in which the first stage finds a fault is widened
-// to the rest of the text, so that the fault reported is the one of the whole text.
+// text. A window that ends inside a text value ends before its opening quote instead, and one
+// that holds fewer than two places grows. Where the first stage finds a fault in a window, the
+// rest of the text is read byte by byte as the first stage reads, for the fault that it would
+// find first in the whole rest.
 //
 // Bounded windows never grow past their size, for a text that is only checked: where a window
 // would grow, it holds its first place alone and ends at the next one, which is found by reading
-// on byte by byte as the first stage reads; and where one would be widened, the rest of the text
-// is read the same way for the fault that the first stage would find in it.
+// on byte by byte as the first stage reads.
 class Windows {
  public:
   Windows(Stages& stages, const uint8_t* text, size_t size, size_t window, bool bounded)
@@ -305,11 +305,16 @@ Fault Windows::Load(size_t from) {
       if (bounded_) return Lone(from);
       least = want;
       want = want > rest / 2 ? rest : 2 * want;
-    } else {
+    } else if (fault == Fault::kUtf8) {
       // A text whose UTF-8 the stages check is valid UTF-8: a window that is not was cut
-      // inside a character, which a window that grows would hold whole.
-      if (bounded_) return fault == Fault::kUtf8 ? Lone(from) : RestFault(from, fault);
-      want = rest;
+      // inside a character, which a window that grows holds whole.
+      if (bounded_) return Lone(from);
+      least = want;
+      want = want > rest / 2 ? rest : 2 * want;
+    } else {
+      // Any other fault is one of the whole text: the rest of it is read byte by byte for the
+      // fault that the first stage finds first there, without an index as long as the rest.
+      return RestFault(from, fault);
     }
   }
 }
@@ -622,6 +627,16 @@ error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<ui
   return Fault::kNone;
 }
 
+// The digits of the number at `at`, `left` bytes before the end of the text, when no fraction or
+// exponent follows them; 0 when one does.
+size_t WholeDigits(const uint8_t* at, size_t left) {
+  const size_t first = *at == '-' ? 1 : 0;
+  size_t end = first;
+  while (end < left && at[end] >= '0' && at[end] <= '9') ++end;
+  if (end < left && (at[end] == '.' || at[end] == 'e' || at[end] == 'E')) return 0;
+  return end - first;
+}
+
 // A whole number of 19 digits or more that no 64-bit integer holds is read as the same digits
 // followed by ".0", that is as the nearest double.
 template <bool kCheck>
@@ -632,8 +647,8 @@ error_code Builder<kCheck>::LongInteger(const uint8_t* at) {
   const size_t count = static_cast<size_t>(p - digits);
   if (count < 19 || *p == '.' || *p == 'e' || *p == 'E') return Fault::kNumber;
   // Past 309 digits a number that does not start with a zero is beyond the largest double, and
-  // one that does is malformed: either way it fails, and a long one checked does without a copy.
-  if (kCheck && count > kLongestWidened) return Fault::kNumber;
+  // one that does is malformed: either way it fails, and a long one does without a copy.
+  if (count > kLongestWidened) return Fault::kNumber;
   const size_t length = static_cast<size_t>(p - at);
   std::vector<uint8_t> widened(length + 3 + kTextPadding, ' ');
   std::memcpy(widened.data(), at, length);
@@ -686,8 +701,9 @@ error_code Builder<kCheck>::Primitive(const uint8_t* at, bool root) {
     case '7':
     case '8':
     case '9': {
-      // A checked text is followed by white space: its root number is read in place.
-      if (kCheck || !root) return Number(at);
+      // A checked text is followed by white space: its root number is read in place. So is a
+      // whole number too long to be read as a double, which fails whatever follows it.
+      if (kCheck || !root || WholeDigits(at, left) > kLongestWidened) return Number(at);
       std::vector<uint8_t> copy(left + kTextPadding, ' ');
       std::memcpy(copy.data(), at, left);
       return Number(copy.data());

@@ -437,6 +437,10 @@ TEST(TapeBuilder, LongWholeNumbersAreReadAsDoubles) {
       {"1" + std::string(5000, '2'), "1" + std::string(5000, '2') + ".0"},
       {"[0" + std::string(5000, '1') + "]", "[0" + std::string(5000, '1') + ".0]"},
       {"[1" + std::string(5000, '0') + "x]", "[1" + std::string(5000, '0') + ".0x]"},
+      // As long, but not whole: read as they stand.
+      {"1" + std::string(5000, '2') + ".5", "1" + std::string(5000, '2') + ".5"},
+      {"1" + std::string(5000, '2') + "e-4990", "1" + std::string(5000, '2') + "e-4990"},
+      {"[1" + std::string(5000, '2') + "E-4990]", "[1" + std::string(5000, '2') + "E-4990]"},
   };
   for (const Case& c : cases) ExpectSame(c.text, c.same_as);
 }
@@ -560,6 +564,111 @@ TEST(TapeBuilder, PortableStagesAgreeOnShortRandomTexts) {
       ASSERT_EQ(plain.Places()[k], vectorised.Places()[k]) << text;
     }
     ExpectSame(text, text);
+  }
+}
+
+// Stages that hand everything to others and note what they are given: the longest text indexed
+// at once, and the numbers read from anywhere but the text itself (from a copy).
+class Recording : public Stages {
+ public:
+  Recording(Stages& inner, const std::string& padded) : inner_(inner), text_(padded) {}
+
+  Fault Index(const uint8_t* text, size_t size) override {
+    longestIndexed = std::max(longestIndexed, size);
+    return inner_.Index(text, size);
+  }
+  const uint32_t* Places() const override { return inner_.Places(); }
+  uint32_t Count() const override { return inner_.Count(); }
+  uint8_t* ReadString(const uint8_t* src, uint8_t* dst) const override {
+    return inner_.ReadString(src, dst);
+  }
+  Fault ReadNumber(const uint8_t* src, uint64_t** at) const override {
+    const auto* begin = reinterpret_cast<const uint8_t*>(text_.data());
+    if (src < begin || src >= begin + text_.size()) ++copiedNumbers;
+    return inner_.ReadNumber(src, at);
+  }
+
+  size_t longestIndexed = 0;
+  mutable size_t copiedNumbers = 0;
+
+ private:
+  Stages& inner_;
+  const std::string& text_;
+};
+
+// A text built (or only checked) through stages that note what they are given.
+struct RecordedRun {
+  RecordedRun(const std::string& text, Stages& stages, bool check, size_t window)
+      : padded(Padded(text, ' ')), recording(stages, padded) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+    if (check) {
+      Sketch sketch;
+      fault = CheckTape(recording, bytes, text.size(), sketch, window);
+    } else {
+      Tape tape;
+      fault = BuildTape(recording, bytes, text.size(), text.size() + 1, false, tape, window);
+    }
+  }
+  std::string padded;
+  Recording recording;
+  Fault fault = Fault::kNone;
+};
+
+TEST(TapeBuilder, AFaultOfTheFirstStageIsFoundWithoutAnIndexOfTheRest) {
+  // A control byte or an unclosed text that the first window holds, with a long rest after it:
+  // the fault is the decoder's, and no index is taken longer than a window.
+  constexpr size_t kWindow = 256;
+  std::string items;
+  for (int i = 0; items.size() < 64 * kWindow; ++i) items += ",\"item " + std::to_string(i) + "\"";
+  const std::string texts[] = {
+      "[\"a\tb\"" + items + "]",
+      "{\"a\":\"b\x01\"" + items + "}",
+      "[\"a\tb\"" + items + ",\"unclosed]",
+      "[1,2" + items + ",\"late\x1f\"" + items + "]",
+      "[\"a\tb\"" + items + ",\"\xff\"]",
+  };
+  SimdjsonStages vectorised;
+  portable::PortableStages plain;
+  for (const std::string& text : texts) {
+    const Fault want = Reference(text).error;
+    ASSERT_NE(want, Fault::kNone);
+    for (Stages* stages : {static_cast<Stages*>(&vectorised), static_cast<Stages*>(&plain)}) {
+      if (stages == &plain && !ValidUtf8(text.data(), text.size())) continue;
+      for (bool check : {false, true}) {
+        if (check && !ValidUtf8(text.data(), text.size())) continue;
+        const std::string shown = text.substr(0, 40) + (check ? " (checked)" : "");
+        const RecordedRun run(text, *stages, check, kWindow);
+        EXPECT_EQ(run.fault, want) << shown;
+        EXPECT_LE(run.recording.longestIndexed, kWindow) << shown;
+      }
+    }
+  }
+}
+
+TEST(TapeBuilder, AWholeNumberThatMustFailIsNotCopied) {
+  // Past a few thousand digits a whole number is beyond any double (or malformed): it fails
+  // where it stands, in the builder as in the check. A shorter long one is read from a copy.
+  const std::string run(100000, '1');
+  const struct {
+    std::string text;
+    size_t copies;
+  } cases[] = {
+      {"[" + run + "]", 0},
+      {"[-" + run + "]", 0},
+      {run, 0},
+      {"{\"a\":0" + run + "}", 0},
+      {"[1" + std::string(24, '0') + "]", 1},
+  };
+  SimdjsonStages stages;
+  for (const auto& c : cases) {
+    const std::string shown = c.text.substr(0, 30);
+    const Built want = Reference(c.text);
+    ASSERT_EQ(want.error, Fault::kNumber) << shown;
+    for (bool check : {false, true}) {
+      const RecordedRun got(c.text, stages, check, kIndexWindow);
+      EXPECT_EQ(got.recording.copiedNumbers, c.copies) << shown << (check ? " (checked)" : "");
+      EXPECT_EQ(got.fault, c.copies == 0 ? want.error : Fault::kNone) << shown;
+    }
   }
 }
 
