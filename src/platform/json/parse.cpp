@@ -152,16 +152,39 @@ std::shared_ptr<const Document> Keep(Tape tape, size_t textSize) {
   return std::make_shared<const Document>(std::move(words), std::move(texts));
 }
 
-// How many bytes of the text are ',', ':', '[' or '{', texts included: sixteen bytes at a time
-// where the processor has the instructions for it, eight at a time elsewhere.
-size_t CountMarks(const char* text, size_t size) {
+}  // namespace
+
+// Eight bytes at a time, in a 64-bit word.
+size_t CountMarksInWords(const char* text, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  // The high bit of each byte of `x` that is zero, and no other bit: the low seven bits of a
+  // byte plus 0x7F carry into its high bit unless they are all zero, and the masks keep the
+  // carry inside the byte, so no byte's sum reaches its neighbour.
+  auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
   size_t count = 0, i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, 8);
+    // '[' and '{' differ in the bit 0x20 only: setting it leaves '{' for both.
+    const uint64_t marks = zeros(w ^ (kOnes * ',')) | zeros(w ^ (kOnes * ':')) |
+                           zeros((w | (kOnes * 0x20)) ^ (kOnes * '{'));
+    count += static_cast<size_t>(std::popcount(marks));
+  }
+  for (; i < size; ++i) {
+    const char c = text[i];
+    count += c == ',' || c == ':' || c == '[' || c == '{';
+  }
+  return count;
+}
+
+size_t CountMarks(const char* text, size_t size) {
 #if defined(__SSE2__)
-  // Each byte of `sums` counts the marks at its place, up to 255 steps at a time; the bytes
-  // are then added up into `count`. '[' and '{' differ in one bit only: setting it leaves '{'
-  // for both.
+  // Sixteen bytes at a time: each byte of `sums` counts the marks at its place, up to 255 steps
+  // at a time (a match is -1, subtracted); the bytes are then added up into `count`.
   const __m128i comma = _mm_set1_epi8(','), colon = _mm_set1_epi8(':');
   const __m128i brace = _mm_set1_epi8('{'), bit = _mm_set1_epi8(0x20);
+  size_t count = 0, i = 0;
   while (i + 16 <= size) {
     __m128i sums = _mm_setzero_si128();
     const size_t steps = std::min<size_t>((size - i) / 16, 255);
@@ -170,31 +193,19 @@ size_t CountMarks(const char* text, size_t size) {
       const __m128i marks =
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, colon)),
                        _mm_cmpeq_epi8(_mm_or_si128(v, bit), brace));
-      sums = _mm_sub_epi8(sums, marks);  // a match is -1
+      sums = _mm_sub_epi8(sums, marks);
     }
     const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
     count += static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
              static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
   }
+  return count + CountMarksInWords(text + i, size - i);
 #else
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  // The high bit of each byte of `x` that is zero, and no other bit.
-  auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  for (; i + 8 <= size; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text + i, 8);
-    const uint64_t marks = zeros(w ^ (kOnes * ',')) | zeros(w ^ (kOnes * ':')) |
-                           zeros((w | (kOnes * 0x20)) ^ (kOnes * '{'));
-    count += static_cast<size_t>(std::popcount(marks));
-  }
+  return CountMarksInWords(text, size);
 #endif
-  for (; i < size; ++i) {
-    const char c = text[i];
-    count += c == ',' || c == ':' || c == '[' || c == '{';
-  }
-  return count;
 }
+
+namespace {
 
 // The values of the text as the walk meets them: the first, and one after each ',', ':', '['
 // and '{' that the first stage finds outside texts, except after a '[' or '{' that the next

@@ -13,4 +13,10 @@ struct ParseBounds {
   size_t values = kMaxValues;  // the most values a text may hold
 };
 
+// How many bytes of a text are ',', ':', '[' or '{', texts included: one more bounds the values
+// of the text before it is parsed. Sixteen bytes at a time where the processor has the
+// instructions for it, eight at a time in a 64-bit word (CountMarksInWords) elsewhere.
+size_t CountMarks(const char* text, size_t size);
+size_t CountMarksInWords(const char* text, size_t size);
+
 }  // namespace orvex::platform::json

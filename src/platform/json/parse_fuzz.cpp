@@ -1,6 +1,7 @@
 // Any bytes as a service answer: parsing never crashes, a parsed value written back (compact and
 // indented) parses again to an equal value, and the check without a value decides what parsing
-// decides and leaves the text as it was.
+// decides and leaves the text as it was. The count of signs that bounds the values, in words,
+// is a plain count.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 #include "platform/json/parse.h"
+#include "platform/json/parse_bounds.h"
+#include "platform/json/testing_reference.h"
 #include "platform/json/writer.h"
 
 namespace json = orvex::platform::json;
@@ -56,6 +59,10 @@ void SameAsChecked(std::string_view text, const orvex::Result<json::Value>& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  const size_t marks = json::testing::PlainCountMarks(text);
+  Check(json::CountMarks(text.data(), size) == marks &&
+            json::CountMarksInWords(text.data(), size) == marks,
+        "the count of signs in words and a plain count disagree");
   auto v = json::Parse(text);
   SameAsChecked(text, v);
   if (!v.ok()) return 0;

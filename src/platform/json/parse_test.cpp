@@ -1,5 +1,6 @@
 #include "platform/json/parse.h"
 #include "platform/json/parse_bounds.h"
+#include "platform/json/testing_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,29 @@ TEST(Parse, CountsAnEmptyListOrObjectAsOneValue) {
   Result<Value> read = Parse(empties);
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->as_list().size(), size_t{1} << 22);
+}
+
+// The count of the signs that bound the values, sixteen and eight bytes at a time, against a
+// plain count: every class of byte at every position of texts of up to 40 bytes, alone and
+// before every other class; and runs of signs long enough for the sixteen-byte count to add up
+// its sums more than once.
+TEST(Parse, CountsMarksAsAPlainCountDoes) {
+  size_t failures = 0;
+  testing::ForEachSample(testing::ByteClasses(), 'a', [&](std::string_view text) {
+    const size_t want = testing::PlainCountMarks(text);
+    const size_t got = CountMarks(text.data(), text.size());
+    const size_t inWords = CountMarksInWords(text.data(), text.size());
+    if ((got != want || inWords != want) && ++failures <= 5) {
+      ADD_FAILURE() << "\"" << text << "\": " << got << " and " << inWords << ", not " << want;
+    }
+  });
+  for (size_t length : {16 * 255 - 1, 16 * 255, 16 * 255 + 1, 16 * 600 + 9}) {
+    for (char sign : {',', ':', '[', '{'}) {
+      const std::string text(length, sign);
+      EXPECT_EQ(CountMarks(text.data(), text.size()), length) << sign << length;
+      EXPECT_EQ(CountMarksInWords(text.data(), text.size()), length) << sign << length;
+    }
+  }
 }
 
 TEST(Parse, KeepsTheSignOfZero) {

@@ -44,10 +44,17 @@ inline bool IsOperator(uint8_t c) {
   return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
 }
 
+// The bytes that the vectorised first stage takes for operators: those, and form feed (0x0C) and
+// 0x1A, which it cannot tell from ',' and ':' as it compares each byte with its bit 0x20 set (so
+// that '[' and ']' read as '{' and '}').
+inline bool IsIndexedOperator(uint8_t c) {
+  return IsOperator(c) || c == 0x0C || c == 0x1A;
+}
+
 // How the first stage reads a text byte by byte: a quote that no backslash escapes opens or
-// closes a text value, a byte below 0x20 inside one is a fault, and a place is an operator, or
-// any other byte but white space that does not follow a byte of a number, a literal or a stray
-// word.
+// closes a text value, a byte below 0x20 inside one is a fault, and a place is an operator as the
+// vectorised stage takes them, or any other byte but white space that does not follow a byte of
+// a number, a literal or a stray word.
 struct Reading {
   bool inText = false;
   bool escaped = false;
@@ -65,13 +72,13 @@ struct Reading {
       } else if (c < 0x20) {
         control = true;
       }
-    } else if (IsOperator(c)) {
+    } else if (IsIndexedOperator(c)) {
       place = true;
     } else if (!IsSpace(c)) {
       place = !afterScalar;
       inText = quote;
     }
-    afterScalar = !IsOperator(c) && !IsSpace(c) && !quote;
+    afterScalar = !IsIndexedOperator(c) && !IsSpace(c) && !quote;
     return place;
   }
   // What the first stage says of a text read to its end.

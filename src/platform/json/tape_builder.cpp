@@ -545,28 +545,6 @@ error_code Builder<kCheck>::String(const uint8_t* at) {
   return Fault::kNone;
 }
 
-// Whether `n` bytes at `a` and at `b` are the same: eight at a time, the last eight (or four)
-// overlapping those before, without a library call, for the short texts of keys and values.
-bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
-  auto same = [a, b](size_t at, auto word) {
-    decltype(word) x, y;
-    std::memcpy(&x, a + at, sizeof x);
-    std::memcpy(&y, b + at, sizeof y);
-    return x == y;
-  };
-  if (n < 4) {
-    for (size_t i = 0; i < n; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
-  if (n < 8) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
-  for (size_t i = 0; i + 8 < n; i += 8) {
-    if (!same(i, uint64_t{})) return false;
-  }
-  return same(n - 8, uint64_t{});
-}
-
 // Whether a text read stands in the document as it is: no quote, backslash or control byte,
 // so that its bytes between quotes are the text itself.
 bool Literal(const uint8_t* text, size_t n) {
@@ -844,6 +822,28 @@ error_code Builder<kCheck>::Build() {
 }
 
 }  // namespace
+
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  // Bytes are compared as words read from any address (memcpy), the last word ending at the
+  // n-th byte: it reads again bytes that an earlier word has compared, and none past the n-th.
+  auto same = [a, b](size_t at, auto word) {
+    decltype(word) x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  if (n < 8) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (!same(i, uint64_t{})) return false;
+  }
+  return same(n - 8, uint64_t{});
+}
 
 Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
                 bool give_back_text, Tape& out, size_t window) {

@@ -54,4 +54,8 @@ struct Sketch {
 Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out,
                 size_t window = kIndexWindow);
 
+// Whether `n` bytes at `a` and at `b` are the same, for the short texts of keys and values: eight
+// at a time, the last eight (or four) overlapping those before.
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n);
+
 }  // namespace orvex::platform::json

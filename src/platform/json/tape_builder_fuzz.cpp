@@ -2,7 +2,8 @@
 // the same tape, except that it reads on past long whole numbers and unpaired surrogate escapes
 // that the decoder refuses, and that the text of a repeated key may be held once for all its
 // places. The check without a tape finds the builder's fault, and the kind of the value that the
-// tape holds.
+// tape holds. Both first stages find what a plain byte-by-byte reading finds, and the comparison
+// of repeated texts in overlapping words says what a plain comparison says.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/json/portable_stages.h"
 #include "platform/json/simdjson_stages.h"
 #include "platform/json/tape_builder.h"
+#include "platform/json/testing_reference.h"
 
 namespace json = orvex::platform::json;
 
@@ -57,6 +59,10 @@ std::string Kinds(const json::Tape& tape) {
   return kinds;
 }
 
+bool Same(const json::testing::FirstStage& a, const json::testing::FirstStage& b) {
+  return a.fault == b.fault && a.places == b.places;
+}
+
 std::string Kinds(const json::Sketch& sketch) {
   std::string kinds{Kind(sketch.root)};
   if (sketch.otherItem != 0) kinds += Kind(sketch.otherItem);
@@ -74,9 +80,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   simdjson::dom::element root;
   const simdjson::error_code want = reference.parse(bytes, size, false).get(root);
 
-  // The vectorised stages and the portable ones under the builder.
   json::SimdjsonStages vectorised;
   json::portable::PortableStages plain;
+
+  // The first stages and the comparison of texts against plain references.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const json::testing::FirstStage readPlainly = json::testing::PlainFirstStage(text, false);
+  Check(Same(json::testing::FirstStageOf(plain, padded, size), readPlainly),
+        "the portable first stage and a plain reading disagree");
+  Check(Same(json::testing::FirstStageOf(vectorised, padded, size),
+             readPlainly.fault == json::Fault::kNone ? json::testing::PlainFirstStage(text, true)
+                                                     : readPlainly),
+        "the vectorised first stage and a plain reading disagree");
+  const size_t half = size / 2;
+  Check(json::SameBytes(data, data + half, half) ==
+            json::testing::PlainSameBytes(data, data + half, half),
+        "the comparison of texts in words and a plain one disagree");
+
+  // The vectorised stages and the portable ones under the builder.
   json::Tape plainTape;
   const json::Fault plainFault =
       json::BuildTape(plain, bytes, size, size + 1, false, plainTape, kWindow);

@@ -11,6 +11,7 @@
 #include "platform/json/parse.h"
 #include "platform/json/portable_stages.h"
 #include "platform/json/simdjson_stages.h"
+#include "platform/json/testing_reference.h"
 
 namespace orvex::platform::json {
 namespace {
@@ -545,7 +546,8 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
 // Short texts drawn from the bytes that matter to the structure: both stages find the same
 // places and faults, and the builder the same tape over them.
 TEST(TapeBuilder, PortableStagesAgreeOnShortRandomTexts) {
-  static const char kBytes[] = "{}[]:,\"\\ \t\n\r0123456789-+.eEtrufalsn\x01\x1f\x7f\xc3\xa9ux/";
+  static const char kBytes[] =
+      "{}[]:,\"\\ \t\n\r0123456789-+.eEtrufalsn\x01\x0c\x1a\x1f\x7f\xc3\xa9ux/";
   std::mt19937 rng(20261216);
   for (int i = 0; i < 20000; ++i) {
     std::string text;
@@ -670,6 +672,117 @@ TEST(TapeBuilder, AWholeNumberThatMustFailIsNotCopied) {
       EXPECT_EQ(got.fault, c.copies == 0 ? want.error : Fault::kNone) << shown;
     }
   }
+}
+
+// The builder's comparison of short texts, eight bytes at a time in overlapping words, against a
+// plain comparison: texts of every length up to 40 that differ in one byte of any class at any
+// position, or only past their length, laid at two offsets from a word boundary.
+TEST(TapeBuilder, SameBytesAgreesWithAPlainComparison) {
+  std::vector<uint8_t> kinds;
+  for (const std::string& sample : testing::ByteClasses()) {
+    for (char c : sample) {
+      const auto b = static_cast<uint8_t>(c);
+      if (std::find(kinds.begin(), kinds.end(), b) == kinds.end()) kinds.push_back(b);
+    }
+  }
+  constexpr size_t kRoom = testing::kLongestSample + 16;
+  uint8_t left[kRoom], right[kRoom];
+  size_t failures = 0;
+  for (const auto& [leftOffset, rightOffset] : {std::pair<size_t, size_t>{0, 0}, {1, 6}}) {
+    uint8_t* a = left + leftOffset;
+    uint8_t* b = right + rightOffset;
+    for (size_t n = 0; n <= testing::kLongestSample; ++n) {
+      for (size_t i = 0; i < kRoom - 8; ++i) a[i] = b[i] = static_cast<uint8_t>('a' + i % 26);
+      for (size_t at = 0; at < n + 8; ++at) {
+        for (uint8_t x : kinds) {
+          for (uint8_t y : kinds) {
+            a[at] = x;
+            b[at] = y;
+            const bool want = testing::PlainSameBytes(a, b, n);
+            if (SameBytes(a, b, n) != want && ++failures <= 5) {
+              ADD_FAILURE() << "length " << n << ", bytes " << int{x} << " and " << int{y} << " at "
+                            << at << ": the same is " << want;
+            }
+          }
+        }
+        a[at] = b[at] = static_cast<uint8_t>('a' + at % 26);
+      }
+    }
+  }
+}
+
+// The repeated texts of keys and values, compared where they stand before they are read, give
+// the decoder's tape with any class of byte or escape at any position of a text of up to 40 bytes:
+// the same text again, one that differs there, and one written otherwise.
+TEST(TapeBuilder, RepeatedTextsAgreeWithTheDecoderWhateverTheyHold) {
+  std::vector<std::string> classes = testing::ByteClasses();
+  for (const char* escape : {"\\\"", "\\\\", "\\/", "\\n", "\\u0041", "\\u00e9", "\\u4e2d"}) {
+    classes.push_back(escape);
+  }
+  SimdjsonStages stages;
+  size_t failures = 0;
+  for (size_t length = 0; length <= testing::kLongestSample; ++length) {
+    const std::string plain(length, 'a');
+    for (size_t at = 0; at <= length; ++at) {
+      for (const std::string& sample : classes) {
+        std::string same = (plain.substr(0, at) + sample + plain.substr(at)).substr(0, length);
+        std::string other = same;
+        if (at < length) other[at] = other[at] == 'b' ? 'c' : 'b';
+        const auto record = [](const std::string& key, const std::string& value) {
+          return "{\"" + key + "\":\"" + value + "\"}";
+        };
+        const std::string text = "[" + record(same, same) + "," + record(same, same) + "," +
+                                 record(other, other) + "," + record(same, same) + "," +
+                                 record(same, other) + "]";
+        const Built want = Reference(text);
+        const Built got = Ours(text, stages);
+        if ((got.error != want.error || Resolved(got) != Resolved(want)) && ++failures <= 5) {
+          ADD_FAILURE() << "differs: " << text;
+        }
+      }
+    }
+  }
+}
+
+std::string Listed(const std::vector<uint32_t>& places) {
+  std::string out;
+  for (uint32_t place : places) out += (out.empty() ? "" : " ") + std::to_string(place);
+  return "[" + out + "]";
+}
+
+// The first stage of both kinds of stages against a plain reading: every class of byte at every
+// position of texts of up to 40 bytes, alone and before every other class, as they stand and
+// inside a text value.
+TEST(TapeBuilder, FirstStagesAgreeWithAPlainReading) {
+  SimdjsonStages vectorised;
+  portable::PortableStages plain;
+  std::string padded;
+  size_t failures = 0;
+  const auto expect = [&](Stages& stages, const testing::FirstStage& want, const char* which) {
+    const testing::FirstStage got =
+        testing::FirstStageOf(stages, padded, padded.size() - kTextPadding);
+    if ((got.fault != want.fault || got.places != want.places) && ++failures <= 5) {
+      ADD_FAILURE() << which << " stage differs on \""
+                    << padded.substr(0, padded.size() - kTextPadding) << "\": fault "
+                    << static_cast<int>(got.fault) << ", want " << static_cast<int>(want.fault)
+                    << "; places " << Listed(got.places) << ", want " << Listed(want.places);
+    }
+  };
+  testing::ForEachSample(testing::ByteClasses(), 'a', [&](std::string_view sample) {
+    for (bool quoted : {false, true}) {
+      padded.assign(quoted ? "\"" : "");
+      padded += sample;
+      if (quoted) padded += '"';
+      const std::string_view text(padded);
+      const testing::FirstStage portableWant = testing::PlainFirstStage(text, false);
+      // The vectorised stage checks UTF-8 too; the portable one is given valid UTF-8 only.
+      const testing::FirstStage vectorisedWant =
+          portableWant.fault == Fault::kNone ? testing::PlainFirstStage(text, true) : portableWant;
+      padded.append(kTextPadding, ' ');
+      expect(plain, portableWant, "the portable");
+      expect(vectorised, vectorisedWant, "the vectorised");
+    }
+  });
 }
 
 TEST(TapeBuilder, PortableUtf8CheckAgrees) {
