@@ -109,11 +109,11 @@ size_t RepairedSize(std::string_view text) {
 // megabytes at a time.
 class ReadRelease {
  public:
-  ReadRelease(const char* text, bool active) : base_(text), from_(0), active_(active) {}
+  ReadRelease(const char* text, bool active, size_t unit)
+      : base_(text), from_(0), unit_(unit), active_(active) {}
   void Upto(size_t position) {
-    constexpr size_t kUnit = size_t{2} << 20;
-    if (!active_ || position < from_ + kUnit) return;
-    const size_t to = position - position % kUnit;
+    if (!active_ || position < from_ + unit_) return;
+    const size_t to = position - position % unit_;
     memory::GiveBackPages(const_cast<char*>(base_) + from_, to - from_);
     from_ = to;
   }
@@ -121,6 +121,7 @@ class ReadRelease {
  private:
   const char* base_;
   size_t from_;
+  size_t unit_;
   bool active_;
 };
 
@@ -243,8 +244,8 @@ Result<Value> ParsePadded(const char* text, size_t size, bool consume, const Par
   if (values > bounds.values) return Error(TooManyValuesCause(bounds.values));
   std::unique_ptr<Stages> stages = SystemStages();
   Tape tape;
-  const Fault fault =
-      BuildTape(*stages, reinterpret_cast<const uint8_t*>(text), size, values, consume, tape);
+  const Fault fault = BuildTape(*stages, reinterpret_cast<const uint8_t*>(text), size, values,
+                                consume, tape, bounds.tape);
   if (fault != Fault::kNone) return Fail(fault);
   return Value(Keep(std::move(tape), size), Document::kRoot);
 }
@@ -258,7 +259,8 @@ Result<Value> ParseRepaired(std::string_view text, std::string* owner, const Par
   if (size > kMaxRepairedBytes) return Error(RepairedTooLargeCause());
   PaddedText repaired(size);
   char* out = repaired.data();
-  ReadRelease release(text.data(), owner != nullptr && text.size() >= (size_t{8} << 20));
+  ReadRelease release(text.data(), owner != nullptr && text.size() >= bounds.tape.giveBackFrom,
+                      bounds.tape.giveBackUnit);
   WalkUtf8(
       text,
       [&](size_t at, size_t n) {
@@ -347,7 +349,7 @@ Result<Outline> Check(std::string& text, const ParseBounds& bounds) {
   text.resize(size + kTextPadding, ' ');
   Sketch sketch;
   const Fault fault =
-      CheckTape(*stages, reinterpret_cast<const uint8_t*>(text.data()), size, sketch);
+      CheckTape(*stages, reinterpret_cast<const uint8_t*>(text.data()), size, sketch, bounds.tape);
   text.resize(size);
   if (fault != Fault::kNone) return Fail(fault);
   Outline outline{KindOf(sketch.root), std::nullopt};

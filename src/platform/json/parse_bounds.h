@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/json/parse.h"
+#include "platform/json/tape_builder.h"
 
 namespace orvex::platform::json {
 
@@ -11,6 +12,9 @@ namespace orvex::platform::json {
 // that only a large one takes in the program.
 struct ParseBounds {
   size_t values = kMaxValues;  // the most values a text may hold
+  // How the tape is built; a text at least `tape.giveBackFrom` large that is let go is also
+  // given back as it is repaired, `tape.giveBackUnit` at a time.
+  TapeBounds tape;
 };
 
 // How many bytes of a text are ',', ':', '[' or '{', texts included: one more bounds the values

@@ -45,6 +45,24 @@ void ExpectCheckAgrees(const std::string& text, const ParseBounds& bounds = Pars
   EXPECT_EQ(checked->otherItem, other) << shown;
 }
 
+// Bounds at which a text of some dozens of kilobytes takes the paths of one of many megabytes:
+// it is indexed in windows of a few kilobytes, given back as it is read when it is let go, and
+// its long texts are read while what lies behind them goes back.
+ParseBounds SmallBounds() {
+  ParseBounds bounds;
+  bounds.tape.window = size_t{4} << 10;
+  bounds.tape.giveBackFrom = size_t{64} << 10;
+  bounds.tape.giveBackUnit = size_t{4} << 10;
+  bounds.tape.longText = size_t{32} << 10;
+  return bounds;
+}
+
+ParseBounds MostValues(size_t values) {
+  ParseBounds bounds;
+  bounds.values = values;
+  return bounds;
+}
+
 TEST(Parse, DecodesEveryKindOfValue) {
   struct Case {
     std::string text;
@@ -125,11 +143,12 @@ TEST(Parse, ReplacesEachInvalidUtf8ByteWithTheReplacementCharacter) {
   EXPECT_NE(key->find("k\uFFFD"), nullptr);
   // A large text read once and then let go is read again repaired: none of it is given back
   // before the bad byte is found, however late it comes.
-  std::string large = "[\"" + std::string(12 << 20, 'a') + "\",\"z\xff\"]";
-  auto consumed = ParseConsuming(std::move(large));
+  const std::string run(size_t{96} << 10, 'a');
+  std::string large = "[\"" + run + "\",\"z\xff\"]";
+  auto consumed = ParseConsuming(std::move(large), SmallBounds());
   ASSERT_TRUE(consumed.ok()) << consumed.error().message();
   ASSERT_EQ(consumed->as_list().size(), 2u);
-  EXPECT_EQ(consumed->as_list()[0].as_string(), std::string(12 << 20, 'a'));
+  EXPECT_EQ(consumed->as_list()[0].as_string(), run);
   EXPECT_EQ(consumed->as_list()[1].as_string(), "z\uFFFD");
 }
 
@@ -139,7 +158,7 @@ TEST(Parse, ReplacesEachInvalidUtf8ByteWithTheReplacementCharacter) {
 TEST(Parse, RepairsALargeTextItLetsGoAsItReads) {
   struct Case {
     const char* name;
-    std::string unit;  // repeated past 10 MiB, where reading gives pages back
+    std::string unit;  // repeated past where reading gives pages back
     std::string repaired;
   } cases[] = {
       {"bad bytes among ASCII", std::string(1000, 'a') + "\xff", std::string(1000, 'a') + "\uFFFD"},
@@ -149,19 +168,20 @@ TEST(Parse, RepairsALargeTextItLetsGoAsItReads) {
   };
   for (const auto& c : cases) {
     std::string inner, want;
-    while (inner.size() < (size_t{10} << 20)) {
+    const ParseBounds bounds = SmallBounds();
+    while (inner.size() < bounds.tape.giveBackFrom + (size_t{16} << 10)) {
       inner += c.unit;
       want += c.repaired;
     }
     const std::string text = "[\"" + inner + "\",{\"k\xff\":\"" + inner.substr(0, 4096) + "\"}]";
-    auto kept = Parse(std::string_view(text));
+    auto kept = Parse(std::string_view(text), bounds);
     ASSERT_TRUE(kept.ok()) << c.name << ": " << kept.error().message();
-    auto consumed = ParseConsuming(std::string(text));
+    auto consumed = ParseConsuming(std::string(text), bounds);
     ASSERT_TRUE(consumed.ok()) << c.name << ": " << consumed.error().message();
     EXPECT_TRUE(*consumed == *kept) << c.name;
     ASSERT_EQ(consumed->as_list().size(), 2u) << c.name;
     EXPECT_TRUE(consumed->as_list()[0].as_string() == want) << c.name;
-    ExpectCheckAgrees(text);
+    ExpectCheckAgrees(text, bounds);
   }
 }
 
@@ -252,34 +272,39 @@ std::string Zeros(size_t values, size_t pad = 0) {
 }
 
 TEST(Parse, RefusesTextsOfTooManyValuesBeforeReadingThem) {
-  // The list and its items: kMaxValues values in all pass, one more fails.
-  std::string most = Zeros(kMaxValues - 1);
-  Result<Value> read = Parse(most);
+  // With a bound of 4096 values, far enough for the count to add up runs of bytes more than once:
+  // the list and its items, 4096 values in all, pass; one more fails.
+  const ParseBounds bounds = MostValues(4096);
+  const size_t most = bounds.values;
+  std::string fits = Zeros(most - 1);
+  Result<Value> read = Parse(fits, bounds);
   ASSERT_TRUE(read.ok()) << read.error().message();
-  EXPECT_EQ(read->as_list().size(), kMaxValues - 1);
-  ExpectCheckAgrees(most);
-  for (std::string text : {Zeros(kMaxValues, 5), "{\"a\":" + Zeros(kMaxValues - 1) + "}"}) {
-    ExpectCheckAgrees(text);
-    Result<Value> refused = ParseConsuming(std::move(text));
+  EXPECT_EQ(read->as_list().size(), most - 1);
+  ExpectCheckAgrees(fits, bounds);
+  for (std::string text : {Zeros(most, 5), "{\"a\":" + Zeros(most - 1) + "}"}) {
+    ExpectCheckAgrees(text, bounds);
+    Result<Value> refused = ParseConsuming(std::move(text), bounds);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message(), TooManyValuesCause());
+    EXPECT_EQ(refused.error().message(), TooManyValuesCause(most));
   }
   EXPECT_EQ(TooManyValuesCause(), "the answer holds too many values to read (more than 8388608)");
+  EXPECT_EQ(TooManyValuesCause(most), "the answer holds too many values to read (more than 4096)");
   // The text is counted in runs of bytes: wherever the last of its signs falls in a run, and
   // however the text is handed over, it is counted.
   for (size_t lead = 0; lead < 17; ++lead) {
-    std::string text = std::string(lead, ' ') + Zeros(kMaxValues);
-    Result<Value> refused = lead % 2 == 0 ? Parse(std::string_view(text)) : Parse(text);
+    std::string text = std::string(lead, ' ') + Zeros(most);
+    Result<Value> refused =
+        lead % 2 == 0 ? Parse(std::string_view(text), bounds) : Parse(text, bounds);
     ASSERT_FALSE(refused.ok()) << lead;
-    EXPECT_EQ(refused.error().message(), TooManyValuesCause()) << lead;
-    if (lead == 16) ExpectCheckAgrees(text);
+    EXPECT_EQ(refused.error().message(), TooManyValuesCause(most)) << lead;
+    ExpectCheckAgrees(text, bounds);
   }
   // Commas, colons and brackets inside texts are no values.
-  std::string text = "[\"" + std::string(kMaxValues, ',') + "\\\"[{:\", 1]";
-  read = Parse(text);
+  std::string text = "[\"" + std::string(most, ',') + "\\\"[{:\", 1]";
+  read = Parse(text, bounds);
   ASSERT_TRUE(read.ok()) << read.error().message();
   EXPECT_EQ(read->as_list().size(), 2u);
-  ExpectCheckAgrees(text);
+  ExpectCheckAgrees(text, bounds);
 }
 
 // `count` copies of `item` separated by commas, in a list.
@@ -292,7 +317,7 @@ std::string ListOf(const std::string& item, size_t count) {
 TEST(Parse, CountsAnEmptyListOrObjectAsOneValue) {
   // With a bound of 64 values: the list and 63 items pass, one item more fails, whatever the
   // items, however they are written.
-  const ParseBounds bounds{64};
+  const ParseBounds bounds = MostValues(64);
   const struct {
     const char* item;
     size_t values;  // that one item holds
@@ -379,9 +404,11 @@ TEST(Parse, HandlesDeepButBoundedNesting) {
 // read on byte by byte, and so is the rest of the text after a fault there. The check still
 // decides what the parse decides of them.
 TEST(Parse, CheckAgreesOnRunsLongerThanAWindow) {
-  const std::string run(3 << 20, 'a');
-  const std::string digits(3 << 20, '7');
-  const std::string blank(3 << 20, ' ');
+  const ParseBounds bounds = SmallBounds();
+  const size_t longer = 3 * bounds.tape.window;
+  const std::string run(longer, 'a');
+  const std::string digits(longer, '7');
+  const std::string blank(longer, ' ');
   std::string escapes;
   while (escapes.size() < run.size()) escapes += "x\\n\\\"\\u00e9\\ud83d\\ude00\\ud800 ";
   const std::string texts[] = {
@@ -404,7 +431,7 @@ TEST(Parse, CheckAgreesOnRunsLongerThanAWindow) {
       "[\"\xfe" + run + "\"," + blank + "tru]",
       "\"" + run + "\"" + blank + "1",
   };
-  for (const std::string& text : texts) ExpectCheckAgrees(text);
+  for (const std::string& text : texts) ExpectCheckAgrees(text, bounds);
 }
 
 }  // namespace

@@ -13,10 +13,8 @@ namespace {
 
 using error_code = Fault;
 
+// A text at least this large is advised onto large pages.
 constexpr size_t kLargeText = size_t{8} << 20;
-constexpr uintptr_t kReleaseUnit = uintptr_t{2} << 20;
-// A text at least this long is read while what lies behind it is given back.
-constexpr ptrdiff_t kLongText = ptrdiff_t{16} << 20;
 // The most digits of a whole number that is copied to be read as a double.
 constexpr size_t kLongestWidened = 4096;
 
@@ -24,10 +22,10 @@ constexpr size_t kLongestWidened = 4096;
 class FrontRelease {
  public:
   FrontRelease() = default;
-  FrontRelease(const void* base, size_t size)
-      : from_(reinterpret_cast<uintptr_t>(base)), end_(from_ + size) {}
+  FrontRelease(const void* base, size_t size, size_t unit)
+      : from_(reinterpret_cast<uintptr_t>(base)), end_(from_ + size), unit_(unit) {}
   void Upto(const void* position) {
-    uintptr_t to = std::min(reinterpret_cast<uintptr_t>(position), end_) & ~(kReleaseUnit - 1);
+    uintptr_t to = std::min(reinterpret_cast<uintptr_t>(position), end_) & ~(unit_ - 1);
     if (from_ == 0 || to <= from_) return;
     memory::GiveBackPages(reinterpret_cast<void*>(from_), to - from_);
     from_ = to;
@@ -36,6 +34,7 @@ class FrontRelease {
  private:
   uintptr_t from_ = 0;
   uintptr_t end_ = 0;
+  uintptr_t unit_ = 1;
 };
 
 // Four hexadecimal digits, or false.
@@ -368,17 +367,18 @@ Fault Windows::RestFault(size_t from, Fault window) const {
 template <bool kCheck>
 class Builder {
  public:
-  Builder(Stages& stages, const uint8_t* text, size_t size, size_t window, uint64_t* tape,
-          uint8_t* texts)
+  Builder(Stages& stages, const uint8_t* text, size_t size, const TapeBounds& bounds,
+          uint64_t* tape, uint8_t* texts)
       : stages_(stages),
         text_(text),
         size_(size),
-        windows_(stages, text, size, window, kCheck),
+        bounds_(bounds),
+        windows_(stages, text, size, bounds.window, kCheck),
         tape_(tape),
         texts_(texts) {}
 
   void GiveBack() {
-    textRelease_ = FrontRelease(text_, size_);
+    textRelease_ = FrontRelease(text_, size_, bounds_.giveBackUnit);
     giveBack_ = true;
   }
 
@@ -488,6 +488,7 @@ class Builder {
   const Stages& stages_;
   const uint8_t* text_;
   size_t size_;
+  TapeBounds bounds_;
   Windows windows_;
   // The window being read: where its places count from, its places, and the next one to read.
   const uint8_t* base_ = nullptr;
@@ -524,14 +525,14 @@ error_code Builder<kCheck>::String(const uint8_t* at) {
   Append('"', static_cast<uint64_t>(textAt_ - texts_));
   uint8_t* start = textAt_ + sizeof(uint32_t);
   uint8_t* end;
-  if (giveBack_ && Peek() - at > kLongText) {
+  if (giveBack_ && static_cast<size_t>(Peek() - at) > bounds_.longText) {
     // A very long text (the next structural character is far off) is copied while the text
     // read so far is given back, so that it is never held twice.
-    const uint8_t* mark = at + kReleaseUnit;
+    const uint8_t* mark = at + bounds_.giveBackUnit;
     end = ReadTextLeniently(at + 1, start, [&](const uint8_t* in) {
       if (in < mark) return;
       textRelease_.Upto(in);
-      mark = in + kReleaseUnit;
+      mark = in + bounds_.giveBackUnit;
     });
   } else {
     end = stages_.ReadString(at + 1, start);
@@ -575,7 +576,7 @@ error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<ui
     text += sizeof n;
     // The same bytes between quotes, none of them a quote, backslash or control byte, are the
     // same text; a long text goes the way that gives back what is read.
-    if (n <= kLongText && RemainingFrom(at) > size_t{n} + 1 && at[1 + n] == '"' &&
+    if (n <= bounds_.longText && RemainingFrom(at) > size_t{n} + 1 && at[1 + n] == '"' &&
         SameBytes(at + 1, text, n)) {
       if (!(entry & kTextKnown)) entry |= kTextKnown | (Literal(text, n) ? kTextLiteral : 0);
       if (entry & kTextLiteral) {
@@ -846,7 +847,7 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
 }
 
 Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
-                bool give_back_text, Tape& out, size_t window) {
+                bool give_back_text, Tape& out, const TapeBounds& bounds) {
   // Every value takes at most two words; a text takes its length, its bytes and a terminating
   // zero, and the string reader may write a little beyond.
   const size_t words = 2 * values + 4;
@@ -857,16 +858,17 @@ Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
     memory::AdviseLargePages(out.words.get(), words * sizeof(uint64_t));
     memory::AdviseLargePages(out.texts.get(), texts);
   }
-  Builder<false> builder(stages, text, size, window, out.words.get(), out.texts.get());
-  if (give_back_text && size >= kLargeText) builder.GiveBack();
+  Builder<false> builder(stages, text, size, bounds, out.words.get(), out.texts.get());
+  if (give_back_text && size >= bounds.giveBackFrom) builder.GiveBack();
   error_code e = builder.Build();
   out.wordCount = builder.words();
   out.textBytes = builder.text_bytes();
   return e;
 }
 
-Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out, size_t window) {
-  Builder<true> builder(stages, text, size, window, nullptr, nullptr);
+Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out,
+                const TapeBounds& bounds) {
+  Builder<true> builder(stages, text, size, bounds, nullptr, nullptr);
   const error_code e = builder.Build();
   out = builder.sketch();
   return e;

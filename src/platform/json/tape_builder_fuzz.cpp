@@ -26,7 +26,7 @@ void Check(bool ok, const char* what) {
 }
 
 // Windows small enough for the fuzzer's texts to be indexed in several.
-constexpr size_t kWindow = 16;
+constexpr json::TapeBounds kSmallWindows{16};
 
 // A text of the tape: its length, then its bytes.
 std::string TextAt(const uint8_t* texts, uint64_t word) {
@@ -100,13 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The vectorised stages and the portable ones under the builder.
   json::Tape plainTape;
   const json::Fault plainFault =
-      json::BuildTape(plain, bytes, size, size + 1, false, plainTape, kWindow);
+      json::BuildTape(plain, bytes, size, size + 1, false, plainTape, kSmallWindows);
   json::Tape tape;
   const json::Fault got = json::BuildTape(vectorised, bytes, size, size + 1, false, tape);
   // The same in small windows.
   json::Tape windowed;
   const json::Fault windowedFault =
-      json::BuildTape(vectorised, bytes, size, size + 1, false, windowed, kWindow);
+      json::BuildTape(vectorised, bytes, size, size + 1, false, windowed, kSmallWindows);
   Check(windowedFault == got, "the fault differs when the text is indexed in windows");
   if (got == json::Fault::kNone) {
     Check(windowed.wordCount == tape.wordCount &&
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (json::Stages* stages :
          {static_cast<json::Stages*>(&vectorised), static_cast<json::Stages*>(&plain)}) {
       json::Sketch sketch;
-      Check(json::CheckTape(*stages, bytes, size, sketch, kWindow) == got,
+      Check(json::CheckTape(*stages, bytes, size, sketch, kSmallWindows) == got,
             "the check and the builder disagree on the fault");
       Check(got != json::Fault::kNone || Kinds(sketch) == Kinds(tape),
             "the check tells another kind of value than the tape holds");

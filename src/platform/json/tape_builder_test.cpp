@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/json/parse.h"
+#include "platform/json/parse_bounds.h"
 #include "platform/json/portable_stages.h"
 #include "platform/json/simdjson_stages.h"
 #include "platform/json/testing_reference.h"
@@ -76,19 +77,25 @@ Built Reference(const std::string& text) {
   return b;
 }
 
-// The first stage of `stages` and our tape builder, indexing `window` bytes at a time; `pad` is
-// what follows the text.
-Built Ours(const std::string& text, Stages& stages, char pad = ' ', bool give_back = false,
-           size_t window = kIndexWindow) {
+// The first stage of `stages` and our tape builder, within `bounds`; `pad` is what follows the
+// text.
+Built Ours(const std::string& text, Stages& stages, char pad, bool give_back,
+           const TapeBounds& bounds) {
   Built b;
   std::string padded = Padded(text, pad);
   const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
   Tape tape;
-  b.error = BuildTape(stages, bytes, text.size(), text.size() + 1, give_back, tape, window);
+  b.error = BuildTape(stages, bytes, text.size(), text.size() + 1, give_back, tape, bounds);
   if (b.error != Fault::kNone) return b;
   b.words.assign(tape.words.get(), tape.words.get() + tape.wordCount);
   b.texts.assign(reinterpret_cast<const char*>(tape.texts.get()), tape.textBytes);
   return b;
+}
+
+// The same indexing `window` bytes at a time.
+Built Ours(const std::string& text, Stages& stages, char pad = ' ', bool give_back = false,
+           size_t window = kIndexWindow) {
+  return Ours(text, stages, pad, give_back, TapeBounds{window});
 }
 
 // The kind of a value, from its first byte in the text or the type of its tape word: numbers are
@@ -134,7 +141,7 @@ std::string KindsOf(const Sketch& sketch) {
 Fault Checked(const std::string& text, Stages& stages, size_t window, Sketch& sketch) {
   std::string padded = Padded(text, ' ');
   const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
-  return CheckTape(stages, bytes, text.size(), sketch, window);
+  return CheckTape(stages, bytes, text.size(), sketch, TapeBounds{window});
 }
 
 void ExpectSame(const std::string& text, const std::string& reference_text) {
@@ -490,16 +497,25 @@ TEST(TapeBuilder, GeneratedDocuments) {
 }
 
 TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
+  // Bounds at which a text of a few hundred kilobytes is given back a page at a time as it is
+  // read, and a text value of some dozens of kilobytes counts as very long.
+  TapeBounds bounds;
+  bounds.giveBackFrom = size_t{64} << 10;
+  bounds.giveBackUnit = size_t{4} << 10;
+  bounds.longText = size_t{32} << 10;
+  ParseBounds parseBounds;
+  parseBounds.tape = bounds;
+
   // Large enough for pages of the text and of the index to be given back on the way.
   std::string text = "{\"items\":[";
-  for (int i = 0; text.size() < (size_t{12} << 20); ++i) {
+  for (int i = 0; text.size() < 3 * bounds.giveBackFrom; ++i) {
     text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) +
             ",\"name\":\"item \\u00e9 " + std::to_string(i) + "\",\"ok\":true,\"n\":null}";
   }
   text += "]}";
   SimdjsonStages stages;
-  Built kept = Ours(text, stages);
-  Built given = Ours(text, stages, ' ', true);
+  Built kept = Ours(text, stages, ' ', false, bounds);
+  Built given = Ours(text, stages, ' ', true, bounds);
   ASSERT_EQ(kept.error, Fault::kNone);
   EXPECT_EQ(given.error, Fault::kNone);
   EXPECT_TRUE(given.words == kept.words);
@@ -510,8 +526,8 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
   EXPECT_TRUE(whole.texts == kept.texts);
 
   std::string consumed = text;
-  auto a = ParseConsuming(std::move(consumed));
-  auto b = Parse(std::string_view(text));
+  auto a = ParseConsuming(std::move(consumed), parseBounds);
+  auto b = Parse(std::string_view(text), parseBounds);
   ASSERT_TRUE(a.ok());
   ASSERT_TRUE(b.ok());
   EXPECT_TRUE(consumed.empty());
@@ -520,15 +536,15 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
   // A very long text is read while the text behind it is given back: escapes, pairs of
   // surrogate escapes and a lone one come out as they do when the text is kept.
   std::string parts;
-  for (int i = 0; parts.size() < (size_t{40} << 20); ++i) {
+  for (int i = 0; parts.size() < 3 * bounds.longText; ++i) {
     parts += "plain text \\u00e9 \\n \\\" \\ud83d\\ude00 " + std::to_string(i) + " ";
-    if (i % 100000 == 7) parts += "\\udc00";
+    if (i % 1000 == 7) parts += "\\udc00";
   }
   const std::string long_text = "[1,\"" + parts + "\",{\"k\":\"" + parts + "\"},2]";
   portable::PortableStages plain;
   for (Stages* each : {static_cast<Stages*>(&stages), static_cast<Stages*>(&plain)}) {
-    kept = Ours(long_text, *each);
-    given = Ours(long_text, *each, ' ', true);
+    kept = Ours(long_text, *each, ' ', false, bounds);
+    given = Ours(long_text, *each, ' ', true, bounds);
     ASSERT_EQ(kept.error, Fault::kNone);
     ASSERT_EQ(given.error, Fault::kNone);
     EXPECT_TRUE(given.words == kept.words);
@@ -537,7 +553,7 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
 
   // A fault near the end is found after the front has been given back.
   std::string broken = text.substr(0, text.size() - 2) + ",]}";
-  auto bad = ParseConsuming(std::move(broken));
+  auto bad = ParseConsuming(std::move(broken), parseBounds);
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().message(),
             Parse(text.substr(0, text.size() - 2) + ",]}").error().message());
@@ -605,10 +621,11 @@ struct RecordedRun {
     const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
     if (check) {
       Sketch sketch;
-      fault = CheckTape(recording, bytes, text.size(), sketch, window);
+      fault = CheckTape(recording, bytes, text.size(), sketch, TapeBounds{window});
     } else {
       Tape tape;
-      fault = BuildTape(recording, bytes, text.size(), text.size() + 1, false, tape, window);
+      fault = BuildTape(recording, bytes, text.size(), text.size() + 1, false, tape,
+                        TapeBounds{window});
     }
   }
   std::string padded;
