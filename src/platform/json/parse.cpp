@@ -347,13 +347,14 @@ Result<Outline> Check(std::string& text, const ParseBounds& bounds) {
   }
   std::unique_ptr<Stages> stages = valid ? SystemStages() : PortableStages();
   text.resize(size + kTextPadding, ' ');
-  Sketch sketch;
+  CheckedShape shape;
   const Fault fault =
-      CheckTape(*stages, reinterpret_cast<const uint8_t*>(text.data()), size, sketch, bounds.tape);
+      CheckTape(*stages, reinterpret_cast<const uint8_t*>(text.data()), size, shape, bounds.tape);
   text.resize(size);
   if (fault != Fault::kNone) return Fail(fault);
-  Outline outline{KindOf(sketch.root), std::nullopt};
-  if (sketch.otherItem != 0) outline.otherItem = KindOf(sketch.otherItem);
+  Outline outline{KindOf(shape.root), std::nullopt};
+  if (shape.firstItemNotObjectOrNull != 0)
+    outline.otherItem = KindOf(shape.firstItemNotObjectOrNull);
   return outline;
 }
 

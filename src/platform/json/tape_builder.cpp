@@ -11,14 +11,13 @@
 namespace orvex::platform::json {
 namespace {
 
-using error_code = Fault;
-
 // A text at least this large is advised onto large pages.
 constexpr size_t kLargeText = size_t{8} << 20;
 // The most digits of a whole number that is copied to be read as a double.
 constexpr size_t kLongestWidened = 4096;
 
-// Gives back a buffer's pages behind a position that only moves forward, in whole units.
+// Gives back a buffer's pages behind a position that only moves forward, in whole units: the
+// unit is a power of two, so that clearing its low bits rounds a position down to one.
 class FrontRelease {
  public:
   FrontRelease() = default;
@@ -166,51 +165,53 @@ uint8_t* ReadTextLeniently(const uint8_t* in, uint8_t* out, Every&& every) {
 // rest of the text is read byte by byte as the first stage reads, for the fault that it would
 // find first in the whole rest.
 //
-// Bounded windows never grow past their size, for a text that is only checked: where a window
-// would grow, it holds its first place alone and ends at the next one, which is found by reading
-// on byte by byte as the first stage reads.
-class Windows {
+// A window that never grows, for a text that is only checked, holds instead its first place
+// alone and ends at the next one, which is found by reading on byte by byte.
+class IndexWindow {
  public:
-  Windows(Stages& stages, const uint8_t* text, size_t size, size_t window, bool bounded)
+  IndexWindow(Stages& stages, const uint8_t* json, size_t size, size_t windowSize, bool neverGrows)
       : stages_(stages),
-        text_(text),
+        json_(json),
         size_(size),
-        window_(std::max<size_t>(window, 1)),
-        bounded_(bounded) {}
+        windowSize_(std::max<size_t>(windowSize, 1)),
+        neverGrows_(neverGrows) {}
 
   // Indexes the window that starts at `from`, 0 or a place.
-  Fault Load(size_t from);
+  Fault IndexFrom(size_t from);
   // Indexes the window after this one.
-  Fault Next() { return Load(base_ + places_[count_]); }
+  Fault IndexNext() { return IndexFrom(base_ + places_[count_]); }
 
+  // Whether this window reaches the end of the text; its places are then all handed over.
   bool last() const { return last_; }
   size_t base() const { return base_; }
   const uint32_t* places() const { return places_; }
   uint32_t count() const { return count_; }
   // In the last window: the byte at the text's last place.
-  uint8_t last_byte() const { return lastByte_; }
+  uint8_t last_place_byte() const { return lastPlaceByte_; }
 
  private:
-  size_t Cut(size_t lowest, size_t end) const;
+  Fault IndexRest(size_t from);
+  void TakeAllButLast();
+  size_t WindowEnd(size_t lowest, size_t end) const;
   bool Unescaped(size_t from, size_t at) const;
   size_t OpeningQuote(size_t from, size_t end) const;
   size_t TextEnd(size_t open) const;
-  Fault Lone(size_t from);
-  Fault RestFault(size_t from, Fault window) const;
+  Fault IndexOnePlace(size_t from);
+  Fault FaultInRest(size_t from, Fault found) const;
 
   Stages& stages_;
-  const uint8_t* text_;
+  const uint8_t* json_;
   size_t size_;
-  size_t window_;
-  bool bounded_;
+  size_t windowSize_;
+  bool neverGrows_;
   // The places of a window of one place: it, the next one, and after the last, what follows
   // the places of a last window.
-  uint32_t lone_[4] = {};
+  uint32_t onePlace_[4] = {};
   size_t base_ = 0;
   const uint32_t* places_ = nullptr;
   uint32_t count_ = 0;
   bool last_ = false;
-  uint8_t lastByte_ = 0;
+  uint8_t lastPlaceByte_ = 0;
 };
 
 // How far back from a window's intended end a quote that opens a text is looked for.
@@ -221,172 +222,179 @@ constexpr size_t kCutLookBack = 4096;
 // the opening quote of a key or value, and a window that ends there has no text open. Without
 // one, at `end` moved back off the continuation bytes of a UTF-8 character, so that the window
 // ends a character; a text still open there is found by the first stage.
-size_t Windows::Cut(size_t lowest, size_t end) const {
+size_t IndexWindow::WindowEnd(size_t lowest, size_t end) const {
   const size_t stop = end - std::min(kCutLookBack, end - lowest);
   for (size_t i = end; i > stop; --i) {
-    if (text_[i] != '"') continue;
+    if (json_[i] != '"') continue;
     size_t j = i - 1;
-    while (j > lowest && IsSpace(text_[j])) --j;
-    const uint8_t c = text_[j];
+    while (j > lowest && IsSpace(json_[j])) --j;
+    const uint8_t c = json_[j];
     if (c == ',' || c == ':' || c == '[' || c == '{') return i;
   }
-  for (int k = 0; k < 3 && end > lowest + 1 && (text_[end] & 0xC0) == 0x80; ++k) --end;
+  for (int k = 0; k < 3 && end > lowest + 1 && (json_[end] & 0xC0) == 0x80; ++k) --end;
   return end;
 }
 
 // Whether no backslash escapes the byte at `at`, with nothing but `from` and what follows it
 // read: an even run of backslashes stands before it.
-bool Windows::Unescaped(size_t from, size_t at) const {
+bool IndexWindow::Unescaped(size_t from, size_t at) const {
   size_t run = 0;
-  while (at - run > from && text_[at - run - 1] == '\\') ++run;
+  while (at - run > from && json_[at - run - 1] == '\\') ++run;
   return run % 2 == 0;
 }
 
 // The opening quote of the text value still open at `end`, in a window that starts at `from`
 // outside any: the last quote before `end` that no backslash escapes. `from` when there is none.
-size_t Windows::OpeningQuote(size_t from, size_t end) const {
+size_t IndexWindow::OpeningQuote(size_t from, size_t end) const {
   for (size_t i = end; i-- > from;) {
-    if (text_[i] == '"' && Unescaped(from, i)) return i;
+    if (json_[i] == '"' && Unescaped(from, i)) return i;
   }
   return from;
 }
 
 // Just after the quote that closes the text value opened at `open`; the text's size when none
 // does.
-size_t Windows::TextEnd(size_t open) const {
+size_t IndexWindow::TextEnd(size_t open) const {
   for (size_t i = open + 1; i < size_;) {
-    const void* quote = std::memchr(text_ + i, '"', size_ - i);
+    const void* quote = std::memchr(json_ + i, '"', size_ - i);
     if (quote == nullptr) break;
-    const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(quote) - text_);
+    const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(quote) - json_);
     if (Unescaped(open, at)) return at + 1;
     i = at + 1;
   }
   return size_;
 }
 
-Fault Windows::Load(size_t from) {
+// The rest of the text, as the first stage reads a whole text.
+Fault IndexWindow::IndexRest(size_t from) {
+  last_ = true;
+  const Fault fault = stages_.Index(json_ + from, size_ - from);
+  if (fault != Fault::kNone) return fault;
+  places_ = stages_.Places();
+  count_ = stages_.Count();
+  lastPlaceByte_ = json_[from + places_[count_ - 1]];
+  return Fault::kNone;
+}
+
+// The window just indexed, of two places or more: all but its last are handed over.
+void IndexWindow::TakeAllButLast() {
+  last_ = false;
+  places_ = stages_.Places();
+  count_ = stages_.Count() - 1;
+}
+
+// Whether the first stage may find in a longer window what it found wrong in this one: too few
+// places (none, or a text cut off), or bytes that are not UTF-8, which in a text whose UTF-8 the
+// stages check can only be a character cut off. Any other fault is one of the whole text.
+bool LongerWindowMayHold(Fault fault) {
+  return fault == Fault::kNone || fault == Fault::kEmpty || fault == Fault::kUnclosedString ||
+         fault == Fault::kUtf8;
+}
+
+Fault IndexWindow::IndexFrom(size_t from) {
   base_ = from;
   count_ = 0;
   const size_t rest = size_ - from;
-  size_t want = window_;  // how long the window should be
-  size_t least = 0;       // and what it must hold at least
+  size_t want = windowSize_;  // how long the window should be
+  size_t least = 0;           // and what it must hold at least
   for (;;) {
-    if (want >= rest) {
-      // The rest of the text, as the first stage reads a whole text.
-      last_ = true;
-      const Fault fault = stages_.Index(text_ + from, rest);
-      if (fault != Fault::kNone) return fault;
-      places_ = stages_.Places();
-      count_ = stages_.Count();
-      lastByte_ = text_[from + places_[count_ - 1]];
-      return Fault::kNone;
-    }
-    size_t end = Cut(from + std::max(least, want / 2), from + want);
-    Fault fault = stages_.Index(text_ + from, end - from);
+    if (want >= rest) return IndexRest(from);
+    const size_t end = WindowEnd(from + std::max(least, want / 2), from + want);
+    Fault fault = stages_.Index(json_ + from, end - from);
     if (fault == Fault::kUnclosedString) {
+      // The window ends inside a text value: it ends before the text's opening quote instead,
+      // unless little but that text would be left, and then it grows to hold all of it.
       const size_t open = OpeningQuote(from, end);
-      if (open > from) fault = stages_.Index(text_ + from, open - from);
+      if (open > from) fault = stages_.Index(json_ + from, open - from);
       if (open == from || (fault == Fault::kNone && stages_.Count() < 2)) {
-        if (bounded_) return Lone(from);
-        // Little but that text: the window grows to hold all of it.
+        if (neverGrows_) return IndexOnePlace(from);
         least = TextEnd(open) - from;
-        want = least < rest - window_ ? least + window_ : rest;
+        want = least < rest - windowSize_ ? least + windowSize_ : rest;
         continue;
       }
     }
     if (fault == Fault::kNone && stages_.Count() >= 2) {
-      last_ = false;
-      places_ = stages_.Places();
-      count_ = stages_.Count() - 1;
+      TakeAllButLast();
       return Fault::kNone;
     }
-    if (fault == Fault::kNone || fault == Fault::kEmpty || fault == Fault::kUnclosedString) {
-      if (bounded_) return Lone(from);
-      least = want;
-      want = want > rest / 2 ? rest : 2 * want;
-    } else if (fault == Fault::kUtf8) {
-      // A text whose UTF-8 the stages check is valid UTF-8: a window that is not was cut
-      // inside a character, which a window that grows holds whole.
-      if (bounded_) return Lone(from);
-      least = want;
-      want = want > rest / 2 ? rest : 2 * want;
-    } else {
-      // Any other fault is one of the whole text: the rest of it is read byte by byte for the
-      // fault that the first stage finds first there, without an index as long as the rest.
-      return RestFault(from, fault);
-    }
+    if (!LongerWindowMayHold(fault)) return FaultInRest(from, fault);
+    if (neverGrows_) return IndexOnePlace(from);
+    least = want;
+    want = want > rest / 2 ? rest : 2 * want;
   }
 }
 
 // The window that holds only the first place at or after `from` (a place, or the text's start),
 // ended at the place after it however far that lies.
-Fault Windows::Lone(size_t from) {
+Fault IndexWindow::IndexOnePlace(size_t from) {
   size_t first = from;
-  while (first < size_ && IsSpace(text_[first])) ++first;
+  while (first < size_ && IsSpace(json_[first])) ++first;
   if (first == size_) return Fault::kEmpty;
   Reading reading;
-  reading.Read(text_[first]);
+  reading.Read(json_[first]);
   size_t next = first + 1;
   for (; next < size_; ++next) {
-    const uint8_t c = text_[next];
-    // Inside a text, on to the next byte that may end it or be a fault.
+    const uint8_t c = json_[next];
+    // Inside a text, on to the next byte that may end it or be a fault: a reading changes only
+    // at a quote, a backslash, a control byte or the byte after a backslash.
     if (reading.inText && c != '"' && c != '\\' && c >= 0x20 && !reading.escaped) continue;
     if (reading.Read(c)) break;
   }
   base_ = from;
-  places_ = lone_;
+  places_ = onePlace_;
   count_ = 1;
-  lone_[0] = static_cast<uint32_t>(first - from);
+  onePlace_[0] = static_cast<uint32_t>(first - from);
   if (next == size_) {
     // The last window: as the first stage reads the rest of the text.
     if (const Fault fault = reading.Outcome(); fault != Fault::kNone) return fault;
     last_ = true;
-    lone_[1] = lone_[2] = static_cast<uint32_t>(size_ - from);
-    lone_[3] = 0;
-    lastByte_ = text_[first];
+    onePlace_[1] = onePlace_[2] = static_cast<uint32_t>(size_ - from);
+    onePlace_[3] = 0;
+    lastPlaceByte_ = json_[first];
     return Fault::kNone;
   }
-  if (reading.control) return RestFault(from, Fault::kUnescapedChars);
+  if (reading.control) return FaultInRest(from, Fault::kUnescapedChars);
   last_ = false;
-  lone_[1] = static_cast<uint32_t>(next - from);
+  onePlace_[1] = static_cast<uint32_t>(next - from);
   return Fault::kNone;
 }
 
 // The fault that the first stage finds in the text from `from` (a place, or the text's start)
-// to its end, where it found `window` in a window that starts there.
-Fault Windows::RestFault(size_t from, Fault window) const {
+// to its end, where it found `found` in a window that starts there: read byte by byte, in
+// memory that does not grow with the rest.
+Fault IndexWindow::FaultInRest(size_t from, Fault found) const {
   Reading reading;
-  for (size_t i = from; i < size_; ++i) reading.Read(text_[i]);
+  for (size_t i = from; i < size_; ++i) reading.Read(json_[i]);
   const Fault fault = reading.Outcome();
-  return fault != Fault::kNone ? fault : window;
+  return fault != Fault::kNone ? fault : found;
 }
 
 // The walk over a text's places. With kCheck, the text is only checked: nothing is written,
-// texts are read without a copy, and the windows are bounded, so that the memory it takes does not
+// texts are read without a copy, and the windows never grow, so that the memory it takes does not
 // grow with the text.
 template <bool kCheck>
 class Builder {
  public:
-  Builder(Stages& stages, const uint8_t* text, size_t size, const TapeBounds& bounds,
+  Builder(Stages& stages, const uint8_t* json, size_t size, const TapeBounds& bounds,
           uint64_t* tape, uint8_t* texts)
       : stages_(stages),
-        text_(text),
+        json_(json),
         size_(size),
         bounds_(bounds),
-        windows_(stages, text, size, bounds.window, kCheck),
+        window_(stages, json, size, bounds.window, kCheck),
         tape_(tape),
         texts_(texts) {}
 
   void GiveBack() {
-    textRelease_ = FrontRelease(text_, size_, bounds_.giveBackUnit);
+    jsonRelease_ = FrontRelease(json_, size_, bounds_.giveBackUnit);
     giveBack_ = true;
   }
 
-  error_code Build();
+  Fault Build();
 
   size_t words() const { return nextWord_; }
   size_t text_bytes() const { return static_cast<size_t>(textAt_ - texts_); }
-  Sketch sketch() const { return Sketch{root_, otherItem_}; }
+  CheckedShape shape() const { return CheckedShape{root_, firstItemNotObjectOrNull_}; }
 
  private:
   struct Open {
@@ -396,61 +404,63 @@ class Builder {
   };
 
   void TakeWindow() {
-    base_ = text_ + windows_.base();
-    index_ = windows_.places();
-    count_ = windows_.count();
+    base_ = json_ + window_.base();
+    index_ = window_.places();
+    count_ = window_.count();
     next_ = 0;
   }
   // Moves on to the next window; false when the first stage finds a fault there.
   bool NextWindow() {
-    if (error_code e = windows_.Next(); e != Fault::kNone) {
+    if (Fault e = window_.IndexNext(); e != Fault::kNone) {
       // The walk reads what follows the text from here on.
       windowFault_ = e;
       pastEnd_ = static_cast<uint32_t>(size_);
-      base_ = text_;
+      base_ = json_;
       index_ = &pastEnd_;
       count_ = 0;
       next_ = 0;
       return false;
     }
     TakeWindow();
-    if (giveBack_) textRelease_.Upto(base_);
+    if (giveBack_) jsonRelease_.Upto(base_);
     return true;
   }
   const uint8_t* Advance() {
-    if (next_ == count_ && (windowFault_ != Fault::kNone || !windows_.last())) {
-      if (windowFault_ != Fault::kNone || !NextWindow()) return text_ + size_;
+    if (next_ == count_ && (windowFault_ != Fault::kNone || !window_.last())) {
+      if (windowFault_ != Fault::kNone || !NextWindow()) return json_ + size_;
     }
     return base_ + index_[next_++];
   }
   // The place after the last one read; at the end of a window, the first place of the next.
   const uint8_t* Peek() const { return base_ + index_[next_]; }
-  size_t RemainingFrom(const uint8_t* at) const { return size_ - static_cast<size_t>(at - text_); }
+  size_t RemainingFrom(const uint8_t* at) const { return size_ - static_cast<size_t>(at - json_); }
 
   void Append(char type, uint64_t payload) {
     if constexpr (!kCheck) {
       tape_[nextWord_++] = payload | (uint64_t{static_cast<uint8_t>(type)} << 56);
     }
   }
-  error_code ReadNumber(const uint8_t* at) {
+  Fault ReadNumber(const uint8_t* at) {
     if constexpr (kCheck) {
       uint64_t* words = scratch_;
       return stages_.ReadNumber(at, &words);
     } else {
       uint64_t* words = tape_ + nextWord_;
-      error_code e = stages_.ReadNumber(at, &words);
+      Fault e = stages_.ReadNumber(at, &words);
       if (e == Fault::kNone) nextWord_ = static_cast<size_t>(words - tape_);
       return e;
     }
   }
-  // An item of a list at the root, from its first byte.
-  void Item(uint8_t first) {
+  // Notes an item of a list at the root, from its first byte.
+  void NoteRootItem(uint8_t first) {
     if constexpr (kCheck) {
-      if (open_.size() == 1 && otherItem_ == 0 && first != '{' && first != 'n') otherItem_ = first;
+      if (open_.size() == 1 && firstItemNotObjectOrNull_ == 0 && first != '{' && first != 'n') {
+        firstItemNotObjectOrNull_ = first;
+      }
     }
   }
 
-  error_code Start(bool list) {
+  Fault Start(bool list) {
     // The root counts as a level of its own.
     if (open_.size() + 1 >= kMaxDepth) return Fault::kDepth;
     open_.push_back(Open{static_cast<uint32_t>(nextWord_), 0, list});
@@ -471,52 +481,67 @@ class Builder {
     Append(end, at);
   }
 
-  error_code Walk();
-  error_code String(const uint8_t* at);
-  static constexpr uint64_t kNoText = UINT64_MAX;
-  // Of a text seen at a place: where it starts, and whether it is known to be written literally.
-  static constexpr uint64_t kTextPlace = (uint64_t{1} << 56) - 1;
-  static constexpr uint64_t kTextKnown = uint64_t{1} << 62;
-  static constexpr uint64_t kTextLiteral = uint64_t{1} << 63;
-  error_code Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen);
-  error_code Number(const uint8_t* at);
-  error_code LongInteger(const uint8_t* at);
-  error_code Primitive(const uint8_t* at, bool root);
-  enum class Next { Done, Object, List };
-  error_code Value(const uint8_t* at, bool root, Next& next);
+  // The text last read at one place of the objects at one depth (a member's key, or its text
+  // value), for the next object there to compare its own with.
+  struct EarlierText {
+    static constexpr uint64_t kNone = UINT64_MAX;
+    uint64_t start = kNone;  // where it starts among the texts written
+    bool checked = false;    // whether `literal` has been found out
+    bool literal = false;    // whether its bytes stand in the document as they are, between quotes
+  };
+  // The earlier texts of each depth, member by member.
+  using EarlierTexts = std::vector<std::vector<EarlierText>>;
+
+  // What a value read leaves the walk to do: nothing, or begin the object or list it opens.
+  enum class Opens { kNothing, kObject, kList };
+
+  Fault Walk();
+  Fault OpenObject(Opens& opens);
+  Fault Member(Opens& opens);
+  Fault AfterMember(Opens& opens);
+  Fault OpenList(Opens& opens);
+  Fault Item(Opens& opens);
+  Fault AfterItem(Opens& opens);
+  Fault Value(const uint8_t* at, bool root, Opens& opens);
+  Fault Scalar(const uint8_t* at, bool root);
+  Fault Text(const uint8_t* at);
+  Fault RepeatableText(const uint8_t* at, EarlierTexts& earlier);
+  EarlierText& EarlierAtThisPlace(EarlierTexts& earlier);
+  bool WrittenAsBefore(const uint8_t* at, EarlierText& before);
+  bool ReadAsBefore(const uint8_t* start, const EarlierText& before) const;
+  Fault Number(const uint8_t* at);
+  Fault LongInteger(const uint8_t* at);
 
   const Stages& stages_;
-  const uint8_t* text_;
+  const uint8_t* json_;
   size_t size_;
   TapeBounds bounds_;
-  Windows windows_;
+  IndexWindow window_;
   // The window being read: where its places count from, its places, and the next one to read.
   const uint8_t* base_ = nullptr;
   const uint32_t* index_ = nullptr;
   uint32_t count_ = 0;
   uint32_t next_ = 0;
   // A fault of the first stage in a later window; the walk then reads what follows the text.
-  error_code windowFault_ = Fault::kNone;
+  Fault windowFault_ = Fault::kNone;
   uint32_t pastEnd_ = 0;
-  uint8_t root_ = 0;       // the first byte of the root value
-  uint8_t otherItem_ = 0;  // checked: that of the first item neither object nor null
+  uint8_t root_ = 0;                      // the first byte of the root value
+  uint8_t firstItemNotObjectOrNull_ = 0;  // checked: that of such an item of a list at the root
   uint64_t* tape_;
   size_t nextWord_ = 0;
   uint8_t* texts_;
   uint8_t* textAt_ = texts_;
   std::vector<Open> open_;
-  // For each depth, where the texts of the keys of the last object there start, member by
-  // member, and those of the last text values of its members.
-  std::vector<std::vector<uint64_t>> keys_;
-  std::vector<std::vector<uint64_t>> values_;
+  EarlierTexts earlierKeys_;
+  EarlierTexts earlierValues_;
   bool giveBack_ = false;
-  FrontRelease textRelease_;
+  FrontRelease jsonRelease_;
   // Checked: where numbers are read to.
   uint64_t scratch_[2];
 };
 
 template <bool kCheck>
-error_code Builder<kCheck>::String(const uint8_t* at) {
+Fault Builder<kCheck>::Text(const uint8_t* at) {
   if constexpr (kCheck) {
     CheckedText checked;
     return ReadTextLeniently(at + 1, checked, [](const uint8_t*) {}) ? Fault::kNone
@@ -531,7 +556,7 @@ error_code Builder<kCheck>::String(const uint8_t* at) {
     const uint8_t* mark = at + bounds_.giveBackUnit;
     end = ReadTextLeniently(at + 1, start, [&](const uint8_t* in) {
       if (in < mark) return;
-      textRelease_.Upto(in);
+      jsonRelease_.Upto(in);
       mark = in + bounds_.giveBackUnit;
     });
   } else {
@@ -557,53 +582,67 @@ bool Literal(const uint8_t* text, size_t n) {
 
 // A key, or a text that is a member's value: the records of a list repeat the same keys, and
 // often the same values of some members, so a text that is the same as the one at its place (the
-// key, or the last text value) in an earlier object at the same depth refers to that text
-// instead of a copy. `seen` holds, for each depth and member, where that text starts, and
-// whether it is known to be written literally: then the document's bytes are compared with it
-// before anything is read, and a text written the same way is not read at all.
+// same member's key, or its text value) in the last object at the same depth refers to that
+// text instead of a copy. One written the same way in the document is not even read.
 template <bool kCheck>
-error_code Builder<kCheck>::Shared(const uint8_t* at, std::vector<std::vector<uint64_t>>& seen) {
-  if constexpr (kCheck) return String(at);
-  const size_t depth = open_.size() - 1;
-  if (seen.size() <= depth) seen.resize(depth + 1);
-  std::vector<uint64_t>& last = seen[depth];
-  const size_t member = open_.back().count - 1;
-  if (member < last.size() && last[member] != kNoText) {
-    uint64_t& entry = last[member];
-    const uint8_t* text = texts_ + (entry & kTextPlace);
-    uint32_t n;
-    std::memcpy(&n, text, sizeof n);
-    text += sizeof n;
-    // The same bytes between quotes, none of them a quote, backslash or control byte, are the
-    // same text; a long text goes the way that gives back what is read.
-    if (n <= bounds_.longText && RemainingFrom(at) > size_t{n} + 1 && at[1 + n] == '"' &&
-        SameBytes(at + 1, text, n)) {
-      if (!(entry & kTextKnown)) entry |= kTextKnown | (Literal(text, n) ? kTextLiteral : 0);
-      if (entry & kTextLiteral) {
-        Append('"', entry & kTextPlace);
-        return Fault::kNone;
-      }
-    }
+inline Fault Builder<kCheck>::RepeatableText(const uint8_t* at, EarlierTexts& earlier) {
+  if constexpr (kCheck) return Text(at);
+  EarlierText& before = EarlierAtThisPlace(earlier);
+  if (before.start != EarlierText::kNone && WrittenAsBefore(at, before)) {
+    Append('"', before.start);
+    return Fault::kNone;
   }
   const size_t word = nextWord_;
   uint8_t* const start = textAt_;
-  if (error_code e = String(at); e != Fault::kNone) return e;
-  const uint64_t offset = static_cast<uint64_t>(start - texts_);
-  if (member >= last.size()) {
-    last.resize(member + 1, kNoText);
-  } else if (last[member] != kNoText) {
-    // The length, the bytes and the closing zero. An earlier text ends before this one begins,
-    // so the comparison reads nothing beyond what is written.
-    const uint64_t place = last[member] & kTextPlace;
-    const size_t bytes = static_cast<size_t>(textAt_ - start);
-    if (SameBytes(texts_ + place, start, bytes)) {
-      textAt_ = start;
-      tape_[word] = place | (uint64_t{'"'} << 56);
-      return Fault::kNone;
-    }
+  if (Fault e = Text(at); e != Fault::kNone) return e;
+  if (before.start != EarlierText::kNone && ReadAsBefore(start, before)) {
+    // The copy just written is dropped, and the text's word points at the earlier one.
+    textAt_ = start;
+    tape_[word] = before.start | (uint64_t{'"'} << 56);
+    return Fault::kNone;
   }
-  last[member] = offset;
+  before = EarlierText{static_cast<uint64_t>(start - texts_)};
   return Fault::kNone;
+}
+
+// The earlier text at the place being read: that of the same member of the last object at the
+// same depth, none when there is none.
+template <bool kCheck>
+inline auto Builder<kCheck>::EarlierAtThisPlace(EarlierTexts& earlier) -> EarlierText& {
+  const size_t depth = open_.size() - 1;
+  if (earlier.size() <= depth) earlier.resize(depth + 1);
+  std::vector<EarlierText>& members = earlier[depth];
+  const size_t member = open_.back().count - 1;
+  if (members.size() <= member) members.resize(member + 1);
+  return members[member];
+}
+
+// Whether the text at `at` stands in the document as the bytes of the earlier one, between
+// quotes, none of them a quote, backslash or control byte: then it is the same text. A long text
+// goes the way that gives back what is read.
+template <bool kCheck>
+inline bool Builder<kCheck>::WrittenAsBefore(const uint8_t* at, EarlierText& before) {
+  const uint8_t* text = texts_ + before.start;
+  uint32_t n;
+  std::memcpy(&n, text, sizeof n);
+  text += sizeof n;
+  if (n > bounds_.longText || RemainingFrom(at) <= size_t{n} + 1 || at[1 + n] != '"' ||
+      !SameBytes(at + 1, text, n)) {
+    return false;
+  }
+  if (!before.checked) {
+    before.checked = true;
+    before.literal = Literal(text, n);
+  }
+  return before.literal;
+}
+
+// Whether the text just written from `start` is the earlier one: the same length, bytes and
+// closing zero. The earlier text ends before this one begins, so the comparison reads nothing
+// beyond what is written.
+template <bool kCheck>
+inline bool Builder<kCheck>::ReadAsBefore(const uint8_t* start, const EarlierText& before) const {
+  return SameBytes(texts_ + before.start, start, static_cast<size_t>(textAt_ - start));
 }
 
 // The digits of the number at `at`, `left` bytes before the end of the text, when no fraction or
@@ -619,7 +658,7 @@ size_t WholeDigits(const uint8_t* at, size_t left) {
 // A whole number of 19 digits or more that no 64-bit integer holds is read as the same digits
 // followed by ".0", that is as the nearest double.
 template <bool kCheck>
-error_code Builder<kCheck>::LongInteger(const uint8_t* at) {
+Fault Builder<kCheck>::LongInteger(const uint8_t* at) {
   const uint8_t* p = at + (*at == '-' ? 1 : 0);
   const uint8_t* digits = p;
   while (*p >= '0' && *p <= '9') ++p;
@@ -637,8 +676,8 @@ error_code Builder<kCheck>::LongInteger(const uint8_t* at) {
 }
 
 template <bool kCheck>
-error_code Builder<kCheck>::Number(const uint8_t* at) {
-  error_code e = ReadNumber(at);
+Fault Builder<kCheck>::Number(const uint8_t* at) {
+  Fault e = ReadNumber(at);
   return e == Fault::kNumber ? LongInteger(at) : e;
 }
 
@@ -646,11 +685,11 @@ error_code Builder<kCheck>::Number(const uint8_t* at) {
 // a literal must end with it, and a number is read from a copy ended by white space, as
 // whatever pads the text must not count as part of it.
 template <bool kCheck>
-error_code Builder<kCheck>::Primitive(const uint8_t* at, bool root) {
+Fault Builder<kCheck>::Scalar(const uint8_t* at, bool root) {
   const size_t left = RemainingFrom(at);
   switch (*at) {
     case '"':
-      return String(at);
+      return Text(at);
     case 't':
       if (!(root ? IsTrue(at, left) : IsTrue(at))) {
         return Fault::kTrueAtom;
@@ -692,15 +731,15 @@ error_code Builder<kCheck>::Primitive(const uint8_t* at, bool root) {
   }
 }
 
-// A value where one is expected: an empty object or list and a primitive are written whole;
-// an object or list with members is left for the walk to begin.
+// A value where one is expected: an empty object or list and a scalar are written whole; an
+// object or list with members is left for the walk to open.
 template <bool kCheck>
-error_code Builder<kCheck>::Value(const uint8_t* at, bool root, Next& next) {
-  next = Next::Done;
+inline Fault Builder<kCheck>::Value(const uint8_t* at, bool root, Opens& opens) {
+  opens = Opens::kNothing;
   switch (*at) {
     case '{':
       if (*Peek() != '}') {
-        next = Next::Object;
+        opens = Opens::kObject;
         return Fault::kNone;
       }
       Advance();
@@ -708,98 +747,114 @@ error_code Builder<kCheck>::Value(const uint8_t* at, bool root, Next& next) {
       return Fault::kNone;
     case '[':
       if (*Peek() != ']') {
-        next = Next::List;
+        opens = Opens::kList;
         return Fault::kNone;
       }
       Advance();
       Empty('[', ']');
       return Fault::kNone;
     default:
-      return Primitive(at, root);
+      return Scalar(at, root);
   }
 }
 
 // The walk of the decoder's own second stage: every container is closed, keys are texts
 // followed by a colon, members and items are separated by commas, and one value fills the text.
+// Each step reads one member or item; a value that opens a container leaves the next step to
+// open it, and after a whole value the step goes on in the container that holds it.
 template <bool kCheck>
-error_code Builder<kCheck>::Walk() {
-  error_code e = Fault::kNone;
-  const uint8_t* value;
-  Next next;
+Fault Builder<kCheck>::Walk() {
   ++nextWord_;  // the root word, written at the end
-  value = Advance();
-  root_ = *value;
-  if ((e = Value(value, true, next)) != Fault::kNone) return e;
-  if (next == Next::Object) goto object_begin;
-  if (next == Next::List) goto array_begin;
-  goto document_end;
-
-object_begin:
-  if ((e = Start(false)) != Fault::kNone) return e;
-  value = Advance();
-  if (*value != '"') return Fault::kTape;
-  ++open_.back().count;
-  if ((e = Shared(value, keys_)) != Fault::kNone) return e;
-
-object_field:
-  if (*Advance() != ':') return Fault::kTape;
-  value = Advance();
-  if (*value == '"') {
-    if ((e = Shared(value, values_)) != Fault::kNone) return e;
-    goto object_continue;
+  const uint8_t* root = Advance();
+  root_ = *root;
+  Opens opens;
+  if (Fault e = Value(root, true, opens); e != Fault::kNone) return e;
+  for (;;) {
+    Fault e;
+    if (opens == Opens::kObject) {
+      e = OpenObject(opens);
+    } else if (opens == Opens::kList) {
+      e = OpenList(opens);
+    } else if (open_.empty()) {
+      break;
+    } else if (open_.back().list) {
+      e = AfterItem(opens);
+    } else {
+      e = AfterMember(opens);
+    }
+    if (e != Fault::kNone) return e;
   }
-  if ((e = Value(value, false, next)) != Fault::kNone) return e;
-  if (next == Next::Object) goto object_begin;
-  if (next == Next::List) goto array_begin;
-
-object_continue:
-  switch (*Advance()) {
-    case ',':
-      ++open_.back().count;
-      value = Advance();
-      if (*value != '"') return Fault::kTape;
-      if ((e = Shared(value, keys_)) != Fault::kNone) return e;
-      goto object_field;
-    case '}':
-      End('{', '}');
-      goto scope_end;
-    default:
-      return Fault::kTape;
-  }
-
-scope_end:
-  open_.pop_back();
-  if (open_.empty()) goto document_end;
-  if (open_.back().list) goto array_continue;
-  goto object_continue;
-
-array_begin:
-  if ((e = Start(true)) != Fault::kNone) return e;
-  ++open_.back().count;
-
-array_value:
-  value = Advance();
-  Item(*value);
-  if ((e = Value(value, false, next)) != Fault::kNone) return e;
-  if (next == Next::Object) goto object_begin;
-  if (next == Next::List) goto array_begin;
-
-array_continue:
-  switch (*Advance()) {
-    case ',':
-      ++open_.back().count;
-      goto array_value;
-    case ']':
-      End('[', ']');
-      goto scope_end;
-    default:
-      return Fault::kTape;
-  }
-
-document_end:
   Append('r', 0);
   if constexpr (!kCheck) tape_[0] = (uint64_t{'r'} << 56) | nextWord_;
   return Fault::kNone;
+}
+
+// An object that has members, and its first member.
+template <bool kCheck>
+inline Fault Builder<kCheck>::OpenObject(Opens& opens) {
+  if (Fault e = Start(false); e != Fault::kNone) return e;
+  return Member(opens);
+}
+
+// A member: its key, a colon and its value.
+template <bool kCheck>
+inline Fault Builder<kCheck>::Member(Opens& opens) {
+  const uint8_t* key = Advance();
+  if (*key != '"') return Fault::kTape;
+  ++open_.back().count;
+  if (Fault e = RepeatableText(key, earlierKeys_); e != Fault::kNone) return e;
+  if (*Advance() != ':') return Fault::kTape;
+  const uint8_t* value = Advance();
+  if (*value == '"') {
+    opens = Opens::kNothing;
+    return RepeatableText(value, earlierValues_);
+  }
+  return Value(value, false, opens);
+}
+
+// After a member: a comma and the next member, or the end of the object.
+template <bool kCheck>
+inline Fault Builder<kCheck>::AfterMember(Opens& opens) {
+  switch (*Advance()) {
+    case ',':
+      return Member(opens);
+    case '}':
+      End('{', '}');
+      open_.pop_back();
+      return Fault::kNone;
+    default:
+      return Fault::kTape;
+  }
+}
+
+// A list that has items, and its first item.
+template <bool kCheck>
+inline Fault Builder<kCheck>::OpenList(Opens& opens) {
+  if (Fault e = Start(true); e != Fault::kNone) return e;
+  return Item(opens);
+}
+
+template <bool kCheck>
+inline Fault Builder<kCheck>::Item(Opens& opens) {
+  ++open_.back().count;
+  const uint8_t* value = Advance();
+  NoteRootItem(*value);
+  return Value(value, false, opens);
+}
+
+// After an item: a comma and the next item, or the end of the list.
+template <bool kCheck>
+inline Fault Builder<kCheck>::AfterItem(Opens& opens) {
+  switch (*Advance()) {
+    case ',':
+      return Item(opens);
+    case ']':
+      End('[', ']');
+      open_.pop_back();
+      return Fault::kNone;
+    default:
+      return Fault::kTape;
+  }
 }
 
 // The walk over the windows, and its outcome as the decoder's two stages decide it over the
@@ -807,17 +862,17 @@ document_end:
 // container and does not close one last, then the walk's own fault, then anything after the
 // value.
 template <bool kCheck>
-error_code Builder<kCheck>::Build() {
-  if (error_code e = windows_.Load(0); e != Fault::kNone) return e;
+Fault Builder<kCheck>::Build() {
+  if (Fault e = window_.IndexFrom(0); e != Fault::kNone) return e;
   TakeWindow();
-  const error_code walked = Walk();
+  const Fault walked = Walk();
   if (windowFault_ != Fault::kNone) return windowFault_;
-  const bool trailing = !windows_.last() || next_ != count_;
-  while (!windows_.last()) {
-    if (error_code e = windows_.Next(); e != Fault::kNone) return e;
+  const bool trailing = !window_.last() || next_ != count_;
+  while (!window_.last()) {
+    if (Fault e = window_.IndexNext(); e != Fault::kNone) return e;
   }
-  if (root_ == '{' && windows_.last_byte() != '}') return Fault::kTape;
-  if (root_ == '[' && windows_.last_byte() != ']') return Fault::kTape;
+  if (root_ == '{' && window_.last_place_byte() != '}') return Fault::kTape;
+  if (root_ == '[' && window_.last_place_byte() != ']') return Fault::kTape;
   if (walked != Fault::kNone) return walked;
   return trailing ? Fault::kTape : Fault::kNone;
 }
@@ -860,17 +915,17 @@ Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
   }
   Builder<false> builder(stages, text, size, bounds, out.words.get(), out.texts.get());
   if (give_back_text && size >= bounds.giveBackFrom) builder.GiveBack();
-  error_code e = builder.Build();
+  Fault e = builder.Build();
   out.wordCount = builder.words();
   out.textBytes = builder.text_bytes();
   return e;
 }
 
-Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out,
+Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, CheckedShape& out,
                 const TapeBounds& bounds) {
   Builder<true> builder(stages, text, size, bounds, nullptr, nullptr);
-  const error_code e = builder.Build();
-  out = builder.sketch();
+  const Fault e = builder.Build();
+  out = builder.shape();
   return e;
 }
 

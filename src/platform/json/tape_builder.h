@@ -52,9 +52,9 @@ Fault BuildTape(Stages& stages, const uint8_t* text, size_t size, size_t values,
 
 // What a check of a text tells of its value: the first byte of the root value, and in a list at
 // the root, that of its first item that is neither an object nor null (0 when there is none).
-struct Sketch {
+struct CheckedShape {
   uint8_t root = 0;
-  uint8_t otherItem = 0;
+  uint8_t firstItemNotObjectOrNull = 0;
 };
 
 // Decides what BuildTape decides of the same text, without building the tape: the same fault,
@@ -64,7 +64,7 @@ struct Sketch {
 // on byte by byte instead, and so is the rest of the text after a fault of the first stage. The
 // padding after the text must be white space, and a text that is not valid UTF-8 goes to stages
 // that do not check it (the portable ones): bytes read on so are not checked.
-Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, Sketch& out,
+Fault CheckTape(Stages& stages, const uint8_t* text, size_t size, CheckedShape& out,
                 const TapeBounds& bounds = TapeBounds{});
 
 // Whether `n` bytes at `a` and at `b` are the same, for the short texts of keys and values: eight

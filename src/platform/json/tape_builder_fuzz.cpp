@@ -63,9 +63,9 @@ bool Same(const json::testing::FirstStage& a, const json::testing::FirstStage& b
   return a.fault == b.fault && a.places == b.places;
 }
 
-std::string Kinds(const json::Sketch& sketch) {
-  std::string kinds{Kind(sketch.root)};
-  if (sketch.otherItem != 0) kinds += Kind(sketch.otherItem);
+std::string Kinds(const json::CheckedShape& shape) {
+  std::string kinds{Kind(shape.root)};
+  if (shape.firstItemNotObjectOrNull != 0) kinds += Kind(shape.firstItemNotObjectOrNull);
   return kinds;
 }
 
@@ -120,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The check, in bounded windows of the same size, through either stages.
     for (json::Stages* stages :
          {static_cast<json::Stages*>(&vectorised), static_cast<json::Stages*>(&plain)}) {
-      json::Sketch sketch;
-      Check(json::CheckTape(*stages, bytes, size, sketch, kSmallWindows) == got,
+      json::CheckedShape shape;
+      Check(json::CheckTape(*stages, bytes, size, shape, kSmallWindows) == got,
             "the check and the builder disagree on the fault");
-      Check(got != json::Fault::kNone || Kinds(sketch) == Kinds(tape),
+      Check(got != json::Fault::kNone || Kinds(shape) == Kinds(tape),
             "the check tells another kind of value than the tape holds");
     }
     Check(plainFault == got, "the portable stages and the vectorised ones disagree on the fault");

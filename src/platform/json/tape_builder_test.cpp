@@ -131,17 +131,17 @@ std::string KindsOf(const Built& b) {
   return kinds;
 }
 
-std::string KindsOf(const Sketch& sketch) {
-  std::string kinds{KindLetter(sketch.root)};
-  if (sketch.otherItem != 0) kinds += KindLetter(sketch.otherItem);
+std::string KindsOf(const CheckedShape& shape) {
+  std::string kinds{KindLetter(shape.root)};
+  if (shape.firstItemNotObjectOrNull != 0) kinds += KindLetter(shape.firstItemNotObjectOrNull);
   return kinds;
 }
 
 // Our check of the text through the first stage of `stages`, indexing `window` bytes at a time.
-Fault Checked(const std::string& text, Stages& stages, size_t window, Sketch& sketch) {
+Fault Checked(const std::string& text, Stages& stages, size_t window, CheckedShape& shape) {
   std::string padded = Padded(text, ' ');
   const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
-  return CheckTape(stages, bytes, text.size(), sketch, TapeBounds{window});
+  return CheckTape(stages, bytes, text.size(), shape, TapeBounds{window});
 }
 
 void ExpectSame(const std::string& text, const std::string& reference_text) {
@@ -163,10 +163,10 @@ void ExpectSame(const std::string& text, const std::string& reference_text) {
         // The check without a tape, in bounded windows, decides the same (its text, valid UTF-8
         // only, as the stages that check it get it, is followed by white space).
         if (pad != ' ' || !ValidUtf8(text.data(), text.size())) continue;
-        Sketch sketch;
-        ASSERT_EQ(Checked(text, *stages, window, sketch), want.error) << shown << " (checked)";
+        CheckedShape shape;
+        ASSERT_EQ(Checked(text, *stages, window, shape), want.error) << shown << " (checked)";
         if (want.error == Fault::kNone) {
-          EXPECT_EQ(KindsOf(sketch), KindsOf(want)) << shown;
+          EXPECT_EQ(KindsOf(shape), KindsOf(want)) << shown;
         }
       }
     }
@@ -620,8 +620,8 @@ struct RecordedRun {
       : padded(Padded(text, ' ')), recording(stages, padded) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
     if (check) {
-      Sketch sketch;
-      fault = CheckTape(recording, bytes, text.size(), sketch, TapeBounds{window});
+      CheckedShape shape;
+      fault = CheckTape(recording, bytes, text.size(), shape, TapeBounds{window});
     } else {
       Tape tape;
       fault = BuildTape(recording, bytes, text.size(), text.size() + 1, false, tape,
