@@ -19,6 +19,7 @@
 #include "platform/json/stages.h"
 #include "platform/json/tape_builder.h"
 #include "platform/memory/large_pages.h"
+#include "platform/memory/read_once.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::platform::json {
@@ -104,26 +105,6 @@ size_t RepairedSize(std::string_view text) {
       text, [](size_t, size_t) {}, [&](size_t) { ++bad; });
   return text.size() + 2 * bad;
 }
-
-// Gives back the pages of a text read front to back, behind the reading position, a few
-// megabytes at a time.
-class ReadRelease {
- public:
-  ReadRelease(const char* text, bool active, size_t unit)
-      : base_(text), from_(0), unit_(unit), active_(active) {}
-  void Upto(size_t position) {
-    if (!active_ || position < from_ + unit_) return;
-    const size_t to = position - position % unit_;
-    memory::GiveBackPages(const_cast<char*>(base_) + from_, to - from_);
-    from_ = to;
-  }
-
- private:
-  const char* base_;
-  size_t from_;
-  size_t unit_;
-  bool active_;
-};
 
 // A text followed by the room that the decoder reads ahead into.
 class PaddedText {
@@ -259,19 +240,19 @@ Result<Value> ParseRepaired(std::string_view text, std::string* owner, const Par
   if (size > kMaxRepairedBytes) return Error(RepairedTooLargeCause());
   PaddedText repaired(size);
   char* out = repaired.data();
-  ReadRelease release(text.data(), owner != nullptr && text.size() >= bounds.tape.giveBackFrom,
-                      bounds.tape.giveBackUnit);
+  memory::ReadOnce release(owner != nullptr ? text.data() : nullptr, text.size(),
+                           bounds.tape.giveBackFrom, bounds.tape.giveBackUnit);
   WalkUtf8(
       text,
       [&](size_t at, size_t n) {
         std::memcpy(out, text.data() + at, n);
         out += n;
-        release.Upto(at + n);
+        release.Behind(text.data() + at + n);
       },
       [&](size_t at) {
         std::memcpy(out, kReplacement.data(), kReplacement.size());
         out += kReplacement.size();
-        release.Upto(at + 1);
+        release.Behind(text.data() + at + 1);
       });
   if (owner != nullptr) *owner = std::string();
   return ParsePadded(repaired.data(), repaired.size(), true, bounds);

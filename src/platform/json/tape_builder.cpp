@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory/large_pages.h"
+#include "platform/memory/read_once.h"
 
 namespace orvex::platform::json {
 namespace {
@@ -15,26 +15,6 @@ namespace {
 constexpr size_t kLargeText = size_t{8} << 20;
 // The most digits of a whole number that is copied to be read as a double.
 constexpr size_t kLongestWidened = 4096;
-
-// Gives back a buffer's pages behind a position that only moves forward, in whole units: the
-// unit is a power of two, so that clearing its low bits rounds a position down to one.
-class FrontRelease {
- public:
-  FrontRelease() = default;
-  FrontRelease(const void* base, size_t size, size_t unit)
-      : from_(reinterpret_cast<uintptr_t>(base)), end_(from_ + size), unit_(unit) {}
-  void Upto(const void* position) {
-    uintptr_t to = std::min(reinterpret_cast<uintptr_t>(position), end_) & ~(unit_ - 1);
-    if (from_ == 0 || to <= from_) return;
-    memory::GiveBackPages(reinterpret_cast<void*>(from_), to - from_);
-    from_ = to;
-  }
-
- private:
-  uintptr_t from_ = 0;
-  uintptr_t end_ = 0;
-  uintptr_t unit_ = 1;
-};
 
 // Four hexadecimal digits, or false.
 bool Hex4(const uint8_t* at, uint32_t& out) {
@@ -386,7 +366,7 @@ class Builder {
         texts_(texts) {}
 
   void GiveBack() {
-    jsonRelease_ = FrontRelease(json_, size_, bounds_.giveBackUnit);
+    jsonRelease_ = memory::ReadOnce(json_, size_, 0, bounds_.giveBackUnit);
     giveBack_ = true;
   }
 
@@ -422,7 +402,7 @@ class Builder {
       return false;
     }
     TakeWindow();
-    if (giveBack_) jsonRelease_.Upto(base_);
+    if (giveBack_) jsonRelease_.Behind(base_);
     return true;
   }
   const uint8_t* Advance() {
@@ -535,7 +515,7 @@ class Builder {
   EarlierTexts earlierKeys_;
   EarlierTexts earlierValues_;
   bool giveBack_ = false;
-  FrontRelease jsonRelease_;
+  memory::ReadOnce jsonRelease_;
   // Checked: where numbers are read to.
   uint64_t scratch_[2];
 };
@@ -556,7 +536,7 @@ Fault Builder<kCheck>::Text(const uint8_t* at) {
     const uint8_t* mark = at + bounds_.giveBackUnit;
     end = ReadTextLeniently(at + 1, start, [&](const uint8_t* in) {
       if (in < mark) return;
-      jsonRelease_.Upto(in);
+      jsonRelease_.Behind(in);
       mark = in + bounds_.giveBackUnit;
     });
   } else {

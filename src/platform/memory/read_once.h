@@ -16,7 +16,8 @@ class ReadOnce {
   static constexpr size_t kUnit = size_t{2} << 20;
 
   ReadOnce() = default;
-  ReadOnce(const void* buffer, size_t size, size_t least = 0) {
+  // `unit` is a power of two: clearing its low bits rounds an address down to a unit's start.
+  ReadOnce(const void* buffer, size_t size, size_t least = 0, size_t unit = kUnit) : unit_(unit) {
     if (buffer != nullptr && size >= least) {
       from_ = reinterpret_cast<uintptr_t>(buffer);
       end_ = from_ + size;
@@ -25,22 +26,19 @@ class ReadOnce {
 
   // Nothing before `position` will be read again.
   void Behind(const void* position) {
-    const uintptr_t to = Floor(reinterpret_cast<uintptr_t>(position));
+    if (from_ == 0) return;
+    uintptr_t to = reinterpret_cast<uintptr_t>(position);
+    if (to > end_) to = end_;
+    to &= ~(uintptr_t{unit_} - 1);
     if (to <= from_) return;
     GiveBackPages(reinterpret_cast<void*>(from_), to - from_);
     from_ = to;
   }
 
  private:
-  // The start of the unit that holds `at`, within the buffer (0 without one).
-  uintptr_t Floor(uintptr_t at) const {
-    if (from_ == 0) return 0;
-    if (at > end_) at = end_;
-    return at & ~(uintptr_t{kUnit} - 1);
-  }
-
-  uintptr_t from_ = 0;  // the first byte not given back yet
+  uintptr_t from_ = 0;  // the first byte not given back yet; 0 when nothing is to be given back
   uintptr_t end_ = 0;
+  size_t unit_ = kUnit;
 };
 
 }  // namespace orvex::platform::memory
