@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "pkg/deps/kinds.h"
+#include "pkg/deps/package_line.h"
 #include "pkg/deps/readers.h"
 
 namespace orvex::pkg::deps {
@@ -107,6 +108,10 @@ class Collector {
     if (!text) return text.error();
     auto reading = kind.read(*text);
     if (!reading) return Error(shown + ": " + reading.error().message());
+    // What is printed must read back from a list file as the same packages, one per line.
+    for (const Entry& entry : reading->entries) {
+      if (auto e = CheckPackageLine(entry.package)) return Error(shown + ": " + e->message());
+    }
     std::set<std::string_view> distinct;
     for (const Entry& entry : reading->entries) {
       Add(entry, shown);
