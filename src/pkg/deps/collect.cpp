@@ -1,7 +1,12 @@
 #include "pkg/deps/collect.h"
 
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +18,7 @@
 #include "pkg/deps/kinds.h"
 #include "pkg/deps/package_line.h"
 #include "pkg/deps/readers.h"
+#include "platform/format/quote.h"
 
 namespace orvex::pkg::deps {
 namespace {
@@ -33,15 +39,32 @@ std::string FolderOf(const std::string& shown) {
   return slash == std::string::npos ? "." : shown.substr(0, slash + 1);
 }
 
-// The whole file; a failure names `what` ("cannot read <what>: <reason>").
+// The most a dependency file may hold; the largest real lockfiles are a few tens of MiB.
+constexpr uintmax_t kMaxFileBytes = uintmax_t{256} << 20;
+
+std::string TooLarge(const std::string& what, const std::string& size) {
+  return "cannot read " + what + ": the file is " + size +
+         " bytes, more than a dependency file may be (256 MiB)";
+}
+
+// The whole file, up to kMaxFileBytes; a failure names `what` ("cannot read <what>: <reason>").
 Result<std::string> ReadText(const std::string& path, const std::string& what) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes) return Error(TooLarge(what, std::to_string(size)));
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return Error("cannot read " + what + ": " + std::strerror(errno));
   std::string text;
   char buffer[65536];
   size_t n;
   try {
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+      if (text.size() + n > kMaxFileBytes) {  // it grew, or its size is not known beforehand
+        std::fclose(f);
+        return Error(TooLarge(what, "more than " + std::to_string(kMaxFileBytes)));
+      }
+      text.append(buffer, n);
+    }
   } catch (...) {  // bad_alloc, or length_error beyond what a string can hold
     std::fclose(f);
     return Error("cannot read " + what + ": the file is too large to hold in memory");
@@ -53,19 +76,64 @@ Result<std::string> ReadText(const std::string& path, const std::string& what) {
   return text;
 }
 
+// Whether a path lies in a folder or is the folder itself; both absolute and canonical.
+bool Inside(const fs::path& folder, const fs::path& path) {
+  auto at = path.begin();
+  for (const fs::path& part : folder) {
+    if (part.empty()) continue;  // a final separator
+    if (at == path.end() || *at != part) return false;
+    ++at;
+  }
+  return true;
+}
+
+// The path made absolute with its links and "." and ".." resolved, as far as it exists; the
+// path made absolute lexically when even that fails.
+fs::path Resolved(const fs::path& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return fs::absolute(path, ec).lexically_normal();
+  return resolved;
+}
+
+// Whether the file system holds the file as a plain file: not a folder, FIFO, device or socket,
+// nor a file that the kernel makes up as it is read (/proc, /sys), whatever size it shows.
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+#if defined(__linux__)
+  constexpr long kProcMagic = 0x9fa0;
+  constexpr long kSysfsMagic = 0x62656572;
+  struct statfs where;
+  if (::statfs(path.c_str(), &where) == 0) {
+    const long type = static_cast<long>(where.f_type);
+    if (type == kProcMagic || type == kSysfsMagic) return false;
+  }
+#endif
+  return true;
+}
+
 // Folders a recursive walk passes over.
 bool Skipped(const std::string& name) {
   return name == "node_modules" || name == "vendor" || (!name.empty() && name.front() == '.');
 }
 
+// How a file came to be read: named on the command line, found by walking a folder, or named
+// by another file.
+enum class Met { kNamed, kWalked, kIncluded };
+
 struct Found {
   std::string shown;
   const FileKind* kind;
+  fs::path project;  // the folder its reading stays in, canonical
 };
 
-// The known files of a folder by name, then (when recursive) those of its subfolders.
-Status Walk(const std::string& shown, const fs::path& folder, bool recursive,
-            std::vector<Found>& found) {
+using Debug = std::function<void(const std::string&)>;
+
+// The known files of a folder by name, then (when recursive) those of its subfolders. A
+// symbolic link is followed only to a file inside `project`, the folder walked.
+Status Walk(const std::string& shown, const fs::path& folder, const fs::path& project,
+            bool recursive, const Debug& debug, std::vector<Found>& found) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return Error("cannot read " + shown + ": " + ec.message());
@@ -73,38 +141,72 @@ Status Walk(const std::string& shown, const fs::path& folder, bool recursive,
   std::vector<std::string> folders;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    const FileKind* kind = KindOf(name);
     std::error_code kindEc;
-    if (recursive && it->is_directory(kindEc) && !it->is_symlink(kindEc)) {
-      if (!Skipped(name)) folders.push_back(name);
+    if (it->is_symlink(kindEc)) {
+      std::error_code linkEc;
+      const fs::path target = fs::canonical(it->path(), linkEc);
+      if (linkEc) continue;  // a link to nothing
+      const bool isFolder = fs::is_directory(target, linkEc);
+      if (!Inside(project, target)) {
+        if (kind != nullptr || (recursive && isFolder)) {
+          debug(Join(shown, name) + ": not followed: a symbolic link to outside the folder walked");
+        }
+        continue;
+      }
+      if (kind != nullptr && !isFolder) files.emplace_back(name, kind);
       continue;
     }
-    const FileKind* kind = KindOf(name);
-    if (kind != nullptr && it->is_regular_file(kindEc)) files.emplace_back(name, kind);
+    if (it->is_directory(kindEc)) {
+      if (recursive && !Skipped(name)) folders.push_back(name);
+      continue;
+    }
+    if (kind != nullptr) files.emplace_back(name, kind);
   }
   if (ec) return Error("cannot read " + shown + ": " + ec.message());
   std::sort(files.begin(), files.end());
   std::sort(folders.begin(), folders.end());
-  for (const auto& [name, kind] : files) found.push_back({Join(shown, name), kind});
+  for (const auto& [name, kind] : files) found.push_back({Join(shown, name), kind, project});
   for (const auto& name : folders) {
-    if (auto e = Walk(Join(shown, name), folder / name, recursive, found)) return e;
+    if (auto e = Walk(Join(shown, name), folder / name, project, recursive, debug, found)) {
+      return e;
+    }
   }
   return std::nullopt;
 }
 
+// The project folder of a file named on the command line: the current folder when the file lies
+// inside it, else the file's own folder.
+fs::path ProjectOf(const std::string& file) {
+  std::error_code ec;
+  const fs::path current = Resolved(fs::current_path(ec));
+  const fs::path folder =
+      Resolved(fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path());
+  return Inside(current, folder) ? current : folder;
+}
+
 class Collector {
  public:
-  explicit Collector(const std::function<void(const std::string&)>& debug) : debug_(debug) {}
+  explicit Collector(const Debug& debug) : debug_(debug) {}
 
   // Reads one file of a known kind, and the files it includes.
-  Status Read(const std::string& shown, const FileKind& kind, const std::string& includedBy = "") {
+  Status Read(const Found& file, Met met, const std::string& includedBy = "") {
+    const std::string& shown = file.shown;
+    const FileKind& kind = *file.kind;
     std::error_code ec;
     const std::string key = fs::weakly_canonical(fs::path(shown), ec).string();
     if (!seen_.insert(ec ? shown : key).second) return std::nullopt;
     if (kind.read == nullptr) {
       return Error(shown + ": this build cannot read " + std::string(kind.format) + " files");
     }
-    auto text =
-        ReadText(shown, includedBy.empty() ? shown : shown + " (included by " + includedBy + ")");
+    const std::string what =
+        includedBy.empty() ? shown : shown + " (included by " + includedBy + ")";
+    // One found in the project, rather than named by the user, could be anything that has the
+    // name: a FIFO that blocks the reading, a device, a file the kernel writes as it is read.
+    if (met != Met::kNamed && fs::exists(shown, ec) && !IsRegularFile(shown)) {
+      return Error("cannot read " + what + ": not a regular file");
+    }
+    auto text = ReadText(shown, what);
     if (!text) return text.error();
     auto reading = kind.read(*text);
     if (!reading) return Error(shown + ": " + reading.error().message());
@@ -122,8 +224,13 @@ class Collector {
     for (const std::string& note : reading->notes) debug_(shown + ": " + note);
     for (const std::string& include : reading->includes) {
       const std::string included =
-          fs::path(include).is_absolute() ? include : Join(FolderOf(shown), include);
-      if (auto e = Read(included, kind, shown)) return e;
+          fs::path(include).has_root_path() ? include : Join(FolderOf(shown), include);
+      // The project's files may name only files of the project.
+      if (!Inside(file.project, Resolved(included))) {
+        return Error(shown + ": refused to include " + platform::format::Quote(include) +
+                     ": it lies outside the project folder");
+      }
+      if (auto e = Read({included, file.kind, file.project}, Met::kIncluded, shown)) return e;
     }
     return std::nullopt;
   }
@@ -144,7 +251,7 @@ class Collector {
     addOnce(package.versions, entry.version);
   }
 
-  const std::function<void(const std::string&)>& debug_;
+  const Debug& debug_;
   std::set<std::string> seen_;
   std::map<std::string, size_t, std::less<>> index_;
   std::vector<Package> packages_;
@@ -153,20 +260,21 @@ class Collector {
 }  // namespace
 
 Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
-                                     const std::function<void(const std::string&)>& debug) {
+                                     const Debug& debug) {
   // Every path is looked at first, so that a wrong one is reported before any file is read.
-  std::vector<Found> files;
+  std::vector<std::pair<Found, Met>> files;
   for (const std::string& path : paths) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec) return Error("cannot read " + path + ": " + ec.message());
     if (fs::is_directory(status)) {
-      const size_t before = files.size();
-      if (auto e = Walk(path, fs::path(path), recursive, files)) return *e;
-      if (files.size() == before) {
+      std::vector<Found> found;
+      if (auto e = Walk(path, fs::path(path), Resolved(path), recursive, debug, found)) return *e;
+      if (found.empty()) {
         return Error("no dependency file of a known kind in " + path +
                      (recursive ? " or its subfolders" : "") + " (known: " + KnownNames() + ")");
       }
+      for (Found& file : found) files.emplace_back(std::move(file), Met::kWalked);
       continue;
     }
     const std::string name = fs::path(path).filename().string();
@@ -174,11 +282,11 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
     if (kind == nullptr) {
       return Error(path + ": not a dependency file of a known kind (known: " + KnownNames() + ")");
     }
-    files.push_back({path, kind});
+    files.emplace_back(Found{path, kind, ProjectOf(path)}, Met::kNamed);
   }
   Collector collector(debug);
-  for (const Found& file : files) {
-    if (auto e = collector.Read(file.shown, *file.kind)) return *e;
+  for (const auto& [file, met] : files) {
+    if (auto e = collector.Read(file, met)) return *e;
   }
   return collector.Take();
 }

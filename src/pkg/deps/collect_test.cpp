@@ -1,12 +1,18 @@
 #include "pkg/deps/collect.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvex::pkg::deps {
@@ -106,6 +112,114 @@ TEST_F(CollectTest, FollowsIncludesOnce) {
   EXPECT_EQ(Run({"requirements.txt"}),
             std::vector<std::string>{"error: cannot read missing.txt (included by "
                                      "requirements.txt): No such file or directory"});
+}
+
+TEST_F(CollectTest, IncludesStayInsideTheProject) {
+  Write("outside/base.txt", "secret\n");
+  Write("proj/requirements/dev-requirements.txt", "-r ../requirements.txt\nidna\n");
+  Write("proj/requirements.txt", "flask\n");
+  fs::create_symlink(dir_ / "outside/base.txt", "proj/linked.txt");
+  fs::current_path(dir_ / "proj");
+  struct Case {
+    std::string include;
+    std::string error;  // empty when the include is read
+  };
+  const std::string outside = "\": it lies outside the project folder";
+  for (const Case& c : std::vector<Case>{
+           // From requirements/ up to the project's own folder stays inside.
+           {"requirements/dev-requirements.txt", ""},
+           {"../outside/base.txt", "refused to include \"../outside/base.txt" + outside},
+           {(dir_ / "outside/base.txt").string(),
+            "refused to include \"" + (dir_ / "outside/base.txt").string() + outside},
+           {"requirements/../../outside/base.txt",
+            "refused to include \"requirements/../../outside/base.txt" + outside},
+           {"linked.txt", "refused to include \"linked.txt" + outside},
+           {"..", "refused to include \".." + outside},
+       }) {
+    Write("dev-requirements.txt", "-r " + c.include + "\npytest\n");
+    const std::vector<std::string> got = Run({"dev-requirements.txt"});
+    if (c.error.empty()) {
+      EXPECT_EQ(got,
+                (std::vector<std::string>{"pypi:pytest [dev-requirements.txt] []",
+                                          "pypi:idna [requirements/dev-requirements.txt] []",
+                                          "pypi:flask [requirements/../requirements.txt] []"}));
+    } else {
+      EXPECT_EQ(got, std::vector<std::string>{"error: dev-requirements.txt: " + c.error});
+    }
+  }
+  // A file named outside the current folder keeps to its own folder.
+  fs::current_path(dir_ / "outside");
+  Write("requirements.txt", "-r ../proj/requirements.txt\n");
+  EXPECT_EQ(Run({"requirements.txt"}),
+            std::vector<std::string>{"error: requirements.txt: refused to include "
+                                     "\"../proj/requirements.txt" +
+                                     outside});
+  EXPECT_EQ(Run({"../proj/requirements/dev-requirements.txt"}),
+            (std::vector<std::string>{
+                "error: ../proj/requirements/dev-requirements.txt: refused to include "
+                "\"../requirements.txt" +
+                outside}));
+  // A folder walked is the project of the files found in it.
+  EXPECT_EQ(Run({"../proj/requirements"}),
+            std::vector<std::string>{
+                "error: ../proj/requirements/dev-requirements.txt: refused to include "
+                "\"../requirements.txt" +
+                outside});
+}
+
+TEST_F(CollectTest, FollowsNoLinkOutOfTheFolderWalked) {
+  Write("outside/requirements.txt", "secret\n");
+  Write("outside/sub/go.mod", "require example.com/secret v1.0.0\n");
+  Write("proj/real/go.mod", "require example.com/inside v1.0.0\n");
+  fs::create_symlink(dir_ / "outside/requirements.txt", "proj/requirements.txt");
+  fs::create_symlink("real/go.mod", "proj/go.mod");
+  fs::create_symlink(dir_ / "outside/sub", "proj/sub");
+  fs::create_symlink("missing.txt", "proj/dev-requirements.txt");
+  EXPECT_EQ(Run({"proj"}, true),
+            (std::vector<std::string>{"go:example.com/inside [proj/go.mod] [v1.0.0]"}));
+  EXPECT_EQ(debug_, (std::vector<std::string>{
+                        "proj/requirements.txt: not followed: a symbolic link to outside the "
+                        "folder walked",
+                        "proj/sub: not followed: a symbolic link to outside the folder walked",
+                        "read 1 packages from proj/go.mod (go.mod)"}));
+}
+
+TEST_F(CollectTest, ReadsOnlyRegularFilesOfTheProject) {
+  Write("proj/requirements.txt", "-r folder\n");
+  fs::create_directories("proj/folder");
+  EXPECT_EQ(Run({"proj"}), std::vector<std::string>{"error: cannot read proj/folder (included by "
+                                                    "proj/requirements.txt): not a regular file"});
+  // A FIFO would block the reading for good; should it be opened after all, a writer that
+  // comes and goes after a while ends the test with a failure instead.
+  Write("proj/requirements.txt", "flask\n");
+  ASSERT_EQ(::mkfifo("proj/go.mod", 0600), 0);
+  std::mutex mutex;
+  std::condition_variable doneChanged;
+  bool done = false;
+  std::thread release([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (doneChanged.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) return;
+    const int fd = ::open("proj/go.mod", O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  const std::vector<std::string> got = Run({"proj"});
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  doneChanged.notify_one();
+  release.join();
+  EXPECT_EQ(got, std::vector<std::string>{"error: cannot read proj/go.mod: not a regular file"});
+}
+
+TEST_F(CollectTest, RefusesAFileLargerThanADependencyFileMayBe) {
+  Write("big/package-lock.json", "");
+  fs::resize_file("big/package-lock.json", (uintmax_t{256} << 20) + 1);  // sparse: no disk taken
+  for (const std::string path : {"big", "big/package-lock.json"}) {
+    EXPECT_EQ(Run({path}), std::vector<std::string>{"error: cannot read big/package-lock.json: "
+                                                    "the file is 268435457 bytes, more than a "
+                                                    "dependency file may be (256 MiB)"});
+  }
 }
 
 TEST_F(CollectTest, ReportsBadInput) {
