@@ -208,7 +208,10 @@ class Collector {
     }
     auto text = ReadText(shown, what);
     if (!text) return text.error();
-    auto reading = kind.read(*text);
+    // Editors on Windows often start a UTF-8 file with a byte-order mark; it is no content.
+    std::string_view content = *text;
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+    auto reading = kind.read(content);
     if (!reading) return Error(shown + ": " + reading.error().message());
     // What is printed must read back from a list file as the same packages, one per line.
     for (const Entry& entry : reading->entries) {
