@@ -8,6 +8,7 @@
 #include "platform/json/value.h"
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
+#include "platform/output/writer.h"
 
 namespace orvex::cmd {
 namespace {
@@ -18,9 +19,11 @@ constexpr char kLong[] =
     "List the packages that a project's dependency files name, one package per line, as a list\n"
     "file for \"get package\" and \"get fi\" holds them. Each PATH is a dependency file or a\n"
     "folder, meaning the known files directly inside it (with --recursive also those in its\n"
-    "subfolders, except node_modules, vendor and hidden folders); no PATH means the current\n"
-    "folder. Each package is listed once, in order of first appearance. With -o json each\n"
-    "package comes with the files that name it and their versions.\n"
+    "subfolders, except node_modules, vendor, testdata and hidden folders); no PATH means the\n"
+    "current folder. Each package is listed once, in order of first appearance. With -o json\n"
+    "each package comes with the files that name it and their versions. A file found in a\n"
+    "folder that cannot be read is left out with a line on standard error, and the run fails\n"
+    "after printing the others.\n"
     "\n"
     "Files read:\n"
     "  npm    package-lock.json, npm-shrinkwrap.json, yarn.lock, pnpm-lock.yaml\n"
@@ -51,9 +54,19 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
   auto outputFormat = pkg::config::LoadOutputFormat(cmd);
   if (!outputFormat) return outputFormat.error();
   const std::vector<std::string> paths = args.empty() ? std::vector<std::string>{"."} : args;
-  auto packages = pkg::deps::Collect(paths, *recursive,
-                                     [&ctx](const std::string& line) { ctx.log->Debug(line); });
+  // A file found in a folder that cannot be read is named on standard error and left out; the
+  // others are printed, and the run fails after them.
+  size_t unread = 0;
+  auto packages = pkg::deps::Collect(
+      paths, *recursive, [&ctx](const std::string& line) { ctx.log->Debug(line); },
+      [&unread](const std::string& path, const std::string& reason) {
+        ++unread;
+        platform::output::Stderr().Write("skipped " + path + ": " + reason + "\n");
+      });
   if (!packages) return packages.error();
+  const Status failed =
+      unread == 0 ? Status()
+                  : Status(Error(std::to_string(unread) + " dependency files could not be read"));
   platform::output::Writer& out = ctx.output();
   if (platform::output::FormOf(*outputFormat) == platform::output::Form::Json) {
     std::vector<json::Value> items;
@@ -66,12 +79,13 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
       item["versions"] = ListOf(package.versions);
       items.emplace_back(std::move(item));
     }
-    return json::PrintIndentedList(items, out);
+    if (auto e = json::PrintIndentedList(items, out)) return e;
+    return failed;
   }
   std::string text;
   for (const auto& package : *packages) text += package.package + "\n";
   if (!text.empty()) out.Write(text);
-  return std::nullopt;
+  return failed;
 }
 
 }  // namespace

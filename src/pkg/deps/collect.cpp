@@ -114,8 +114,9 @@ bool IsRegularFile(const std::string& path) {
 }
 
 // Folders a recursive walk passes over.
-bool Skipped(const std::string& name) {
-  return name == "node_modules" || name == "vendor" || (!name.empty() && name.front() == '.');
+bool PassedOver(const std::string& name) {
+  return name == "node_modules" || name == "vendor" || name == "testdata" ||
+         (!name.empty() && name.front() == '.');
 }
 
 // How a file came to be read: named on the command line, found by walking a folder, or named
@@ -127,8 +128,6 @@ struct Found {
   const FileKind* kind;
   fs::path project;  // the folder its reading stays in, canonical
 };
-
-using Debug = std::function<void(const std::string&)>;
 
 // The known files of a folder by name, then (when recursive) those of its subfolders. A
 // symbolic link is followed only to a file inside `project`, the folder walked.
@@ -158,7 +157,7 @@ Status Walk(const std::string& shown, const fs::path& folder, const fs::path& pr
       continue;
     }
     if (it->is_directory(kindEc)) {
-      if (recursive && !Skipped(name)) folders.push_back(name);
+      if (recursive && !PassedOver(name)) folders.push_back(name);
       continue;
     }
     if (kind != nullptr) files.emplace_back(name, kind);
@@ -189,8 +188,25 @@ class Collector {
  public:
   explicit Collector(const Debug& debug) : debug_(debug) {}
 
-  // Reads one file of a known kind, and the files it includes.
-  Status Read(const Found& file, Met met, const std::string& includedBy = "") {
+  // Reads one file of a known kind and the files it includes, all or nothing: on a fault none
+  // of their packages or debug lines are kept, and the files count as not yet read.
+  Status Read(const Found& file, Met met) {
+    const std::set<std::string> seenBefore = seen_;
+    pending_.clear();
+    pendingDebug_.clear();
+    if (auto e = ReadOne(file, met, "")) {
+      seen_ = seenBefore;
+      return e;
+    }
+    for (const auto& [entry, shown] : pending_) Add(entry, shown);
+    for (const std::string& line : pendingDebug_) debug_(line);
+    return std::nullopt;
+  }
+
+  std::vector<Package> Take() { return std::move(packages_); }
+
+ private:
+  Status ReadOne(const Found& file, Met met, const std::string& includedBy) {
     const std::string& shown = file.shown;
     const FileKind& kind = *file.kind;
     std::error_code ec;
@@ -218,13 +234,11 @@ class Collector {
       if (auto e = CheckPackageLine(entry.package)) return Error(shown + ": " + e->message());
     }
     std::set<std::string_view> distinct;
-    for (const Entry& entry : reading->entries) {
-      Add(entry, shown);
-      distinct.insert(entry.package);
-    }
-    debug_("read " + std::to_string(distinct.size()) + " packages from " + shown + " (" +
-           reading->kind + ")");
-    for (const std::string& note : reading->notes) debug_(shown + ": " + note);
+    for (const Entry& entry : reading->entries) distinct.insert(entry.package);
+    pendingDebug_.push_back("read " + std::to_string(distinct.size()) + " packages from " + shown +
+                            " (" + reading->kind + ")");
+    for (const std::string& note : reading->notes) pendingDebug_.push_back(shown + ": " + note);
+    for (Entry& entry : reading->entries) pending_.emplace_back(std::move(entry), shown);
     for (const std::string& include : reading->includes) {
       const std::string included =
           fs::path(include).has_root_path() ? include : Join(FolderOf(shown), include);
@@ -233,14 +247,13 @@ class Collector {
         return Error(shown + ": refused to include " + platform::format::Quote(include) +
                      ": it lies outside the project folder");
       }
-      if (auto e = Read({included, file.kind, file.project}, Met::kIncluded, shown)) return e;
+      if (auto e = ReadOne({included, file.kind, file.project}, Met::kIncluded, shown)) {
+        return e;
+      }
     }
     return std::nullopt;
   }
 
-  std::vector<Package> Take() { return std::move(packages_); }
-
- private:
   void Add(const Entry& entry, const std::string& file) {
     auto [at, added] = index_.emplace(entry.package, packages_.size());
     if (added) packages_.push_back({entry.package, {}, {}});
@@ -258,12 +271,23 @@ class Collector {
   std::set<std::string> seen_;
   std::map<std::string, size_t, std::less<>> index_;
   std::vector<Package> packages_;
+  // What the file being read and its includes hold, kept once all of them have been read.
+  std::vector<std::pair<Entry, std::string>> pending_;
+  std::vector<std::string> pendingDebug_;
 };
+
+// The reason of a fault in reading a file, without the file's name in front.
+std::string ReasonOf(const std::string& message, const std::string& shown) {
+  for (const std::string& prefix : {shown + ": ", "cannot read " + shown + ": "}) {
+    if (message.compare(0, prefix.size(), prefix) == 0) return message.substr(prefix.size());
+  }
+  return message;
+}
 
 }  // namespace
 
 Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
-                                     const Debug& debug) {
+                                     const Debug& debug, const Skipped& skipped) {
   // Every path is looked at first, so that a wrong one is reported before any file is read.
   std::vector<std::pair<Found, Met>> files;
   for (const std::string& path : paths) {
@@ -289,7 +313,10 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
   }
   Collector collector(debug);
   for (const auto& [file, met] : files) {
-    if (auto e = collector.Read(file, met)) return *e;
+    if (auto e = collector.Read(file, met)) {
+      if (met != Met::kWalked) return *e;
+      skipped(file.shown, ReasonOf(e->message(), file.shown));
+    }
   }
   return collector.Take();
 }

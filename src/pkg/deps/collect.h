@@ -15,16 +15,21 @@ struct Package {
   std::vector<std::string> versions;  // as the files write them, in order of first appearance
 };
 
+using Debug = std::function<void(const std::string& line)>;
+using Skipped = std::function<void(const std::string& path, const std::string& reason)>;
+
 // Reads the dependency files named by `paths` (files, or folders meaning the known files
-// directly inside them; with `recursive` also in their subfolders, except node_modules, vendor
-// and hidden folders) and returns their packages in order of first appearance. Files are read
-// in the order given and, in a folder, by name; a file reached twice is read once. Reading
-// stays inside the project folder (the folder given; for a file given, the current folder when
-// it lies inside, else the file's own folder): an include outside it is refused, a symbolic
-// link out of a folder walked is not followed, and a file found in a folder or by an include
-// must be a regular file. `debug` receives one line per file read and per thing left out. Any
-// fault ends the reading: nothing is returned but the error.
+// directly inside them; with `recursive` also in their subfolders, except node_modules, vendor,
+// testdata and hidden folders) and returns their packages in order of first appearance. Files
+// are read in the order given and, in a folder, by name; a file reached twice is read once.
+// Reading stays inside the project folder (the folder given; for a file given, the current
+// folder when it lies inside, else the file's own folder): an include outside it is refused, a
+// symbolic link out of a folder walked is not followed, and a file found in a folder or by an
+// include must be a regular file. `debug` receives one line per file read and per thing left
+// out. A file found in a folder that cannot be read, or whose includes cannot, is left out
+// whole and handed to `skipped` with the reason; any other fault ends the reading: nothing is
+// returned but the error.
 Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
-                                     const std::function<void(const std::string&)>& debug);
+                                     const Debug& debug, const Skipped& skipped);
 
 }  // namespace orvex::pkg::deps

@@ -41,11 +41,16 @@ class CollectTest : public testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  // "package [files] [versions]" per package, or "error: ..."
+  // "package [files] [versions]" per package then "skipped path: reason" per file left out, or
+  // "error: ..."
   std::vector<std::string> Run(const std::vector<std::string>& paths, bool recursive = false) {
     debug_.clear();
-    auto got =
-        Collect(paths, recursive, [this](const std::string& line) { debug_.push_back(line); });
+    skipped_.clear();
+    auto got = Collect(
+        paths, recursive, [this](const std::string& line) { debug_.push_back(line); },
+        [this](const std::string& path, const std::string& reason) {
+          skipped_.push_back(path + ": " + reason);
+        });
     if (!got.ok()) return {"error: " + got.error().message()};
     std::vector<std::string> shown;
     for (const Package& p : *got) {
@@ -55,12 +60,14 @@ class CollectTest : public testing::Test {
       for (size_t i = 0; i < p.versions.size(); ++i) line += (i ? " " : "") + p.versions[i];
       shown.push_back(line + "]");
     }
+    for (const std::string& line : skipped_) shown.push_back("skipped " + line);
     return shown;
   }
 
   fs::path dir_;
   fs::path old_;
   std::vector<std::string> debug_;
+  std::vector<std::string> skipped_;  // "path: reason" per file left out
 };
 
 TEST_F(CollectTest, MergesFilesInOrderOfFirstAppearance) {
@@ -162,7 +169,7 @@ TEST_F(CollectTest, IncludesStayInsideTheProject) {
   // A folder walked is the project of the files found in it.
   EXPECT_EQ(Run({"../proj/requirements"}),
             std::vector<std::string>{
-                "error: ../proj/requirements/dev-requirements.txt: refused to include "
+                "skipped ../proj/requirements/dev-requirements.txt: refused to include "
                 "\"../requirements.txt" +
                 outside});
 }
@@ -187,8 +194,9 @@ TEST_F(CollectTest, FollowsNoLinkOutOfTheFolderWalked) {
 TEST_F(CollectTest, ReadsOnlyRegularFilesOfTheProject) {
   Write("proj/requirements.txt", "-r folder\n");
   fs::create_directories("proj/folder");
-  EXPECT_EQ(Run({"proj"}), std::vector<std::string>{"error: cannot read proj/folder (included by "
-                                                    "proj/requirements.txt): not a regular file"});
+  EXPECT_EQ(Run({"proj"}),
+            std::vector<std::string>{"skipped proj/requirements.txt: cannot read proj/folder "
+                                     "(included by proj/requirements.txt): not a regular file"});
   // A FIFO would block the reading for good; should it be opened after all, a writer that
   // comes and goes after a while ends the test with a failure instead.
   Write("proj/requirements.txt", "flask\n");
@@ -209,17 +217,48 @@ TEST_F(CollectTest, ReadsOnlyRegularFilesOfTheProject) {
   }
   doneChanged.notify_one();
   release.join();
-  EXPECT_EQ(got, std::vector<std::string>{"error: cannot read proj/go.mod: not a regular file"});
+  EXPECT_EQ(got, (std::vector<std::string>{"pypi:flask [proj/requirements.txt] []",
+                                           "skipped proj/go.mod: not a regular file"}));
 }
 
 TEST_F(CollectTest, RefusesAFileLargerThanADependencyFileMayBe) {
   Write("big/package-lock.json", "");
   fs::resize_file("big/package-lock.json", (uintmax_t{256} << 20) + 1);  // sparse: no disk taken
-  for (const std::string path : {"big", "big/package-lock.json"}) {
-    EXPECT_EQ(Run({path}), std::vector<std::string>{"error: cannot read big/package-lock.json: "
-                                                    "the file is 268435457 bytes, more than a "
-                                                    "dependency file may be (256 MiB)"});
-  }
+  const std::string reason =
+      "the file is 268435457 bytes, more than a dependency file may be (256 MiB)";
+  EXPECT_EQ(Run({"big"}), std::vector<std::string>{"skipped big/package-lock.json: " + reason});
+  EXPECT_EQ(Run({"big/package-lock.json"}),
+            std::vector<std::string>{"error: cannot read big/package-lock.json: " + reason});
+}
+
+TEST_F(CollectTest, WalkLeavesOutTheFilesItCannotRead) {
+  Write("go.mod", "require example.com/top v1.0.0\n");
+  Write("a/requirements.txt", "<<<<<<< HEAD\nrequests==2.31.0\n=======\n");
+  Write("b/package-lock.json", R"({"lockfileVersion": 4})");
+  // A file whose include cannot be read is left out whole, with what it included: a later file
+  // that includes the same file reads it.
+  Write("c/requirements.txt", "-r ../shared/base-requirements.txt\n-r missing.txt\nflask\n");
+  Write("d/requirements.txt", "-r ../shared/base-requirements.txt\npytest\n");
+  Write("shared/base-requirements.txt", "idna\n");
+  Write("testdata/broken/go.mod", "require (\n");
+  Write("e/testdata/go.mod", "require (\n");
+  EXPECT_EQ(Run({"."}, true),
+            (std::vector<std::string>{
+                "go:example.com/top [go.mod] [v1.0.0]", "pypi:pytest [d/requirements.txt] []",
+                "pypi:idna [d/../shared/base-requirements.txt] []",
+                "skipped a/requirements.txt: line 1: expected a package name",
+                "skipped b/package-lock.json: unknown lockfile version 4 (known: 1, 2, 3)",
+                "skipped c/requirements.txt: cannot read c/missing.txt (included by "
+                "c/requirements.txt): No such file or directory"}));
+  EXPECT_EQ(debug_,
+            (std::vector<std::string>{
+                "read 1 packages from go.mod (go.mod)",
+                "read 1 packages from d/requirements.txt (requirements file)",
+                "read 1 packages from d/../shared/base-requirements.txt (requirements file)"}));
+  // Named on the command line, the same file still fails the run.
+  EXPECT_EQ(Run({"go.mod", "b/package-lock.json"}),
+            std::vector<std::string>{
+                "error: b/package-lock.json: unknown lockfile version 4 (known: 1, 2, 3)"});
 }
 
 TEST_F(CollectTest, ReportsBadInput) {
