@@ -2,6 +2,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <string>
+#include <vector>
 
 #include "pkg/deps/readers.h"
 
@@ -26,6 +27,18 @@ std::string ScalarOf(const YAML::Node& map, const char* key) {
 Result<YAML::Node> Load(std::string_view text) {
   try {
     return YAML::Load(std::string(text));
+  } catch (const YAML::ParserException& e) {
+    return ErrorAt(static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
+                   "invalid YAML: " + e.msg);
+  } catch (const YAML::Exception& e) {
+    return Error("invalid YAML: " + e.msg);
+  }
+}
+
+// Parses a text of several documents; a fault comes back with its place.
+Result<std::vector<YAML::Node>> LoadAll(std::string_view text) {
+  try {
+    return YAML::LoadAll(std::string(text));
   } catch (const YAML::ParserException& e) {
     return ErrorAt(static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
                    "invalid YAML: " + e.msg);
@@ -62,12 +75,8 @@ bool PnpmPackage(std::string_view key, int major, std::string& name, std::string
   return SplitAt(key, 1, name, version);
 }
 
-}  // namespace
-
-Result<FileReading> ReadPnpmLock(std::string_view text) {
-  auto loaded = Load(text);
-  if (!loaded) return loaded.error();
-  const YAML::Node& lock = *loaded;
+// One YAML document of a pnpm-lock.yaml, its packages added to `reading`.
+Status ReadPnpmDocument(const YAML::Node& lock, FileReading& reading) {
   if (!lock.IsMap()) return Error("the lockfile is not a YAML mapping");
   const std::string lockVersion = ScalarOf(lock, "lockfileVersion");
   if (lockVersion.empty()) return Error("the lockfile has no lockfileVersion");
@@ -75,10 +84,9 @@ Result<FileReading> ReadPnpmLock(std::string_view text) {
   if (major != "5" && major != "6" && major != "9") {
     return Error("unknown lockfile version " + lockVersion + " (known: 5, 6, 9)");
   }
-  FileReading reading;
-  reading.kind = "pnpm lockfile v" + lockVersion;
+  if (reading.kind.empty()) reading.kind = "pnpm lockfile v" + lockVersion;
   const YAML::Node packages = lock["packages"];
-  if (!packages || !packages.IsMap()) return reading;
+  if (!packages || !packages.IsMap()) return std::nullopt;
   for (const auto& member : packages) {
     const std::string key = member.first.Scalar();
     std::string name = ScalarOf(member.second, "name");
@@ -93,6 +101,24 @@ Result<FileReading> ReadPnpmLock(std::string_view text) {
     }
     reading.entries.push_back({"npm:" + name, version});
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Recent pnpm versions write a document for the pnpm they install first, then the project's:
+// every document is read.
+Result<FileReading> ReadPnpmLock(std::string_view text) {
+  auto loaded = LoadAll(text);
+  if (!loaded) return loaded.error();
+  FileReading reading;
+  size_t documents = 0;
+  for (const YAML::Node& lock : *loaded) {
+    if (lock.IsNull()) continue;  // an empty document, as between two "---" lines
+    ++documents;
+    if (auto e = ReadPnpmDocument(lock, reading)) return *e;
+  }
+  if (documents == 0) return Error("the lockfile is not a YAML mapping");
   return reading;
 }
 

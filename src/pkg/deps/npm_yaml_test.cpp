@@ -54,6 +54,46 @@ TEST(PnpmLock, ReadsEachVersion) {
            "    version: 2.0.0\n",
            {"npm:left-pad 1.3.0", "npm:@types/node 20.8.0", "npm:react-dom 18.2.0",
             "npm:repo-lib 2.0.0"}},
+          {"a document for pnpm itself, then the project's",
+           "---\n"
+           "lockfileVersion: '9.0'\n"
+           "importers:\n"
+           "  .:\n"
+           "    packageManagerDependencies:\n"
+           "      pnpm:\n"
+           "        specifier: 10.0.0\n"
+           "        version: 10.0.0\n"
+           "packages:\n"
+           "  pnpm@10.0.0:\n"
+           "    resolution: {integrity: sha512-p}\n"
+           "\n"
+           "---\n"
+           "lockfileVersion: '9.0'\n"
+           "importers:\n"
+           "  .:\n"
+           "    dependencies:\n"
+           "      left-pad:\n"
+           "        specifier: ^1.3.0\n"
+           "        version: 1.3.0\n"
+           "packages:\n"
+           "  left-pad@1.3.0:\n"
+           "    resolution: {integrity: sha512-l}\n"
+           "  '@types/node@20.8.0':\n"
+           "    resolution: {integrity: sha512-t}\n",
+           {"npm:pnpm 10.0.0", "npm:left-pad 1.3.0", "npm:@types/node 20.8.0"}},
+          {"an empty document between two",
+           "---\nlockfileVersion: '9.0'\n---\n---\n"
+           "lockfileVersion: '9.0'\npackages:\n  a@1.0.0: {}\n",
+           {"npm:a 1.0.0"}},
+          {"a second document of an unknown version",
+           "lockfileVersion: '9.0'\n---\nlockfileVersion: '10.0'\n",
+           {},
+           "unknown lockfile version 10.0 (known: 5, 6, 9)"},
+          {"a second document that is not a mapping",
+           "lockfileVersion: '9.0'\n---\n- a\n",
+           {},
+           "the lockfile is not a YAML mapping"},
+          {"no document", "# nothing\n", {}, "the lockfile is not a YAML mapping"},
           {"no packages", "lockfileVersion: '9.0'\nimporters:\n  .: {}\n", {}},
           {"an unknown version",
            "lockfileVersion: '10.0'\n",
