@@ -20,12 +20,20 @@ bool IsLocal(std::string_view version) {
 // Version 1: every dependency, and the dependencies nested under it, in file order.
 void ReadNested(const json::Value& dependencies, FileReading& reading) {
   for (const auto& [name, dep] : MembersInOrder(dependencies)) {
-    const std::string_view version = TextOf(dep, "version");
+    std::string_view version = TextOf(dep, "version");
     if (IsLocal(version)) {
       reading.notes.push_back(std::string(name) + " is a local package");
       continue;
     }
-    reading.entries.push_back({"npm:" + std::string(name), std::string(version)});
+    // An alias installs a package under another name: "npm:abbrev@1.0.3" is abbrev at 1.0.3.
+    std::string_view package = name;
+    if (version.substr(0, 4) == "npm:") {
+      const std::string_view aliased = version.substr(4);
+      const size_t at = aliased.find('@', 1);  // a scoped name starts with one
+      package = aliased.substr(0, at);
+      version = at == std::string_view::npos ? std::string_view() : aliased.substr(at + 1);
+    }
+    reading.entries.push_back({"npm:" + std::string(package), std::string(version)});
     if (const json::Value* nested = dep.find("dependencies")) ReadNested(*nested, reading);
   }
 }

@@ -49,6 +49,23 @@ TEST(NpmLock, ReadsEachVersion) {
 })",
            {"npm:left-pad 1.3.0", "npm:@types/node 20.8.0", "npm:undici-types 5.25.3",
             "npm:abc 1.0.0"}},
+          {"v1: aliases are the packages they stand for, scoped ones and nested ones too",
+           R"({
+  "lockfileVersion": 1,
+  "dependencies": {
+    "old": {"version": "npm:abbrev@1.0.3"},
+    "types": {"version": "npm:@types/node@20.8.0",
+      "dependencies": {"inner": {"version": "npm:left-pad@1.3.0"}}},
+    "bare": {"version": "npm:zod"}
+  }
+})",
+           {"npm:abbrev 1.0.3", "npm:@types/node 20.8.0", "npm:left-pad 1.3.0", "npm:zod"}},
+          {"v2 and v3: an alias's folder names the package it stands for",
+           R"({"lockfileVersion": 2, "packages": {
+          "node_modules/old": {"name": "abbrev", "version": "1.0.3"},
+          "node_modules/x/node_modules/types": {"name": "@types/node", "version": "20.8.0"}},
+        "dependencies": {"old": {"version": "npm:abbrev@1.0.3"}}})",
+           {"npm:abbrev 1.0.3", "npm:@types/node 20.8.0"}},
           {"no dependencies", R"({"lockfileVersion": 3, "packages": {"": {"name": "app"}}})", {}},
           {"an unknown version",
            R"({"lockfileVersion": 4, "packages": {}})",
