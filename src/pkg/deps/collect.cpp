@@ -191,11 +191,11 @@ class Collector {
   // Reads one file of a known kind and the files it includes, all or nothing: on a fault none
   // of their packages or debug lines are kept, and the files count as not yet read.
   Status Read(const Found& file, Met met) {
-    const std::set<std::string> seenBefore = seen_;
     pending_.clear();
     pendingDebug_.clear();
+    newlySeen_.clear();
     if (auto e = ReadOne(file, met, "")) {
-      seen_ = seenBefore;
+      for (const std::string& key : newlySeen_) seen_.erase(key);
       return e;
     }
     for (const auto& [entry, shown] : pending_) Add(entry, shown);
@@ -211,7 +211,9 @@ class Collector {
     const FileKind& kind = *file.kind;
     std::error_code ec;
     const std::string key = fs::weakly_canonical(fs::path(shown), ec).string();
-    if (!seen_.insert(ec ? shown : key).second) return std::nullopt;
+    const auto [at, added] = seen_.insert(ec ? shown : key);
+    if (!added) return std::nullopt;
+    newlySeen_.push_back(*at);
     if (kind.read == nullptr) {
       return Error(shown + ": this build cannot read " + std::string(kind.format) + " files");
     }
@@ -274,6 +276,7 @@ class Collector {
   // What the file being read and its includes hold, kept once all of them have been read.
   std::vector<std::pair<Entry, std::string>> pending_;
   std::vector<std::string> pendingDebug_;
+  std::vector<std::string> newlySeen_;
 };
 
 // The reason of a fault in reading a file, without the file's name in front.
