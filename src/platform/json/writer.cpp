@@ -369,7 +369,7 @@ bool Encoder::PrepareKeyLines(size_t depth, size_t base, size_t stop) {
   if (keyLines_.size() <= depth) keyLines_.resize(depth + 1);
   KeyLines& lines = keyLines_[depth];
   const size_t n = stop - base;
-  if (lines.keys.Same(&members_[base], n, documents_)) return true;
+  if (lines.keys.Same(members_.data() + base, n, documents_)) return true;
   lines.keys.clear();
   lines.text.clear();
   lines.textEnds.clear();
@@ -385,7 +385,7 @@ bool Encoder::PrepareKeyLines(size_t depth, size_t base, size_t stop) {
     lines.text.append(indent_ ? ": " : ":");
     lines.textEnds.push_back(static_cast<uint32_t>(lines.text.size()));
   }
-  lines.keys.Keep(&members_[base], n, documents_);
+  lines.keys.Keep(members_.data() + base, n, documents_);
   return true;
 }
 
