@@ -23,10 +23,11 @@ std::string ScalarOf(const YAML::Node& map, const char* key) {
   return value && value.IsScalar() ? value.Scalar() : std::string();
 }
 
-// Parses the text; a fault comes back with its place.
-Result<YAML::Node> Load(std::string_view text) {
+// What `parse` gives, or the library's fault as an error with its place.
+template <class Parse>
+auto Parsed(Parse&& parse) -> Result<decltype(parse())> {
   try {
-    return YAML::Load(std::string(text));
+    return parse();
   } catch (const YAML::ParserException& e) {
     return ErrorAt(static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
                    "invalid YAML: " + e.msg);
@@ -35,16 +36,14 @@ Result<YAML::Node> Load(std::string_view text) {
   }
 }
 
-// Parses a text of several documents; a fault comes back with its place.
+// Parses the text's first document.
+Result<YAML::Node> Load(std::string_view text) {
+  return Parsed([&] { return YAML::Load(std::string(text)); });
+}
+
+// Parses every document of the text.
 Result<std::vector<YAML::Node>> LoadAll(std::string_view text) {
-  try {
-    return YAML::LoadAll(std::string(text));
-  } catch (const YAML::ParserException& e) {
-    return ErrorAt(static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
-                   "invalid YAML: " + e.msg);
-  } catch (const YAML::Exception& e) {
-    return Error("invalid YAML: " + e.msg);
-  }
+  return Parsed([&] { return YAML::LoadAll(std::string(text)); });
 }
 
 // Splits "name@version" at the '@' that ends the name (a scoped name starts with one).
