@@ -6,6 +6,7 @@
 #include "cmd/get/packages.h"
 #include "pkg/foreigninfluence/fi.h"
 #include "pkg/foreigninfluence/get.h"
+#include "platform/output/writer.h"
 
 namespace orvex::cmd::get {
 
@@ -33,7 +34,12 @@ Status processBulkPackages(const Context& ctx, const std::string& path) {
   if (!packages.ok()) return packages.error();
   auto answer = fi::GetBulkPackages(ctx, *packages);
   if (!answer.ok()) return std::move(answer).error();
-  return fi::OutputResults(ctx.form, *answer, ctx.output());
+  if (auto failed = fi::OutputResults(ctx.form, *answer, ctx.output())) return failed;
+  // The answer stands as printed; what the request could not hold is told after it.
+  for (const std::string& line : fi::UnaskedPackages(*packages)) {
+    platform::output::Stderr().Write(line + "\n");
+  }
+  return std::nullopt;
 }
 
 }  // namespace

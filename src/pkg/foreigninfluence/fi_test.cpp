@@ -186,5 +186,35 @@ TEST(FociRequest, BodyQuotedInPiecesIsQuotedAsAWhole) {
   }
 }
 
+TEST(FociRequest, NamesEachTextTheBulkRequestLeavesOut) {
+  struct Case {
+    std::string what;
+    std::vector<handlers::PackageRequest> packages;
+    std::vector<std::string> lines;
+  };
+  const std::string tail = " has the same name; ask for it alone with `orvex get fi ";
+  std::vector<Case> cases = {
+      {"distinct names", {{"debug", "npm"}, {"requests", "pypi"}}, {}},
+      {"exact repeat", {{"debug", "npm"}, {"debug", "npm"}}, {}},
+      {"systems differing in letter case", {{"debug", "npm"}, {"debug", "NPM"}}, {}},
+      {"the later system wins",
+       {{"debug", "npm"}, {"debug", "pypi"}},
+       {"npm:debug was not asked: pypi:debug" + tail + "npm:debug`"}},
+      {"back to the first system: only the one between is left out",
+       {{"debug", "npm"}, {"debug", "pypi"}, {"debug", "Npm"}},
+       {"pypi:debug was not asked: Npm:debug" + tail + "pypi:debug`"}},
+      {"a text left out twice is named once, in its first spelling",
+       {{"x", "go"}, {"x", "GO"}, {"x", "npm"}},
+       {"go:x was not asked: npm:x" + tail + "go:x`"}},
+      {"names compare exactly", {{"Debug", "npm"}, {"debug", "pypi"}}, {}},
+      {"escaped texts",
+       {{"a\nb", "npm"}, {"a\nb", "go"}},
+       {"\"npm:a\\nb\" was not asked: \"go:a\\nb\"" + tail + "\"npm:a\\nb\"`"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnaskedPackages(c.packages), c.lines) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvex::pkg::foreigninfluence

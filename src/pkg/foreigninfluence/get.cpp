@@ -1,6 +1,8 @@
 #include "pkg/foreigninfluence/get.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "pkg/api/client.h"
 #include "pkg/api/path.h"
@@ -40,7 +42,44 @@ Status CheckJsonAnswer(const config::Context& ctx, api::Answer& answer) {
   return Error(std::move(message));
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// A package text as a note shows it: as it stands when nothing in it needs escaping, else
+// quoted with its escapes.
+std::string Shown(const handlers::PackageRequest& package) {
+  std::string text = package.PackageSystem + ":" + package.PackageName;
+  std::string quoted = platform::format::Quote(text);
+  if (quoted.size() == text.size() + 2 && text.find(' ') == std::string::npos) return text;
+  return quoted;
+}
+
 }  // namespace
+
+std::vector<std::string> UnaskedPackages(const std::vector<handlers::PackageRequest>& packages) {
+  // The text that stands for each name in the request: the last one with that name.
+  std::unordered_map<std::string_view, const handlers::PackageRequest*> asked;
+  for (const auto& package : packages) asked[package.PackageName] = &package;
+  std::vector<std::string> lines;
+  std::unordered_set<std::string> told;  // system and name of each text already named
+  for (const auto& package : packages) {
+    const handlers::PackageRequest& kept = *asked[package.PackageName];
+    std::string system = LowerAscii(package.PackageSystem);
+    if (system == LowerAscii(kept.PackageSystem)) continue;
+    std::string key = system;
+    key.append(1, ':').append(package.PackageName);
+    if (!told.insert(std::move(key)).second) continue;
+    std::string shown = Shown(package);
+    lines.push_back(shown + " was not asked: " + Shown(kept) +
+                    " has the same name; ask for it alone with `orvex get fi " + shown + "`");
+  }
+  return lines;
+}
 
 void QuoteConsuming(std::string&& text, std::string& out, std::string_view tail) {
   // The quoted form is measured first, so that it is written once, with the tail, into room of

@@ -25,6 +25,14 @@ Result<platform::json::Value> GetSinglePackage(const config::Context& ctx,
 // package with the same name replaces an earlier one), ended by a line feed.
 std::string BulkRequestBody(const std::vector<handlers::PackageRequest>& packages);
 
+// The bulk request keys packages by name alone, so a later text replaces an earlier one with the
+// same name under another system. One line for each text of the list that is not asked for
+// that way, in the order of the list: "npm:debug was not asked: pypi:debug has the same name;
+// ask for it alone with `orvex get fi npm:debug`". Exact repeats, and systems that differ only
+// in letter case, are asked for all the same and have no line. A text that holds anything that
+// needs escaping is shown quoted.
+std::vector<std::string> UnaskedPackages(const std::vector<handlers::PackageRequest>& packages);
+
 // Appends `text` to `out` quoted as format::Quote quotes it, then `tail`, and empties `text`: a
 // large text is let go as it is quoted, and the quoted form written once into room of its size,
 // so that the two are never held in full beside a third copy.
