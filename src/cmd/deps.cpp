@@ -5,6 +5,7 @@
 
 #include "pkg/config/config.h"
 #include "pkg/deps/collect.h"
+#include "pkg/deps/deps.h"
 #include "platform/json/value.h"
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
@@ -61,7 +62,8 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
       paths, *recursive, [&ctx](const std::string& line) { ctx.log->Debug(line); },
       [&unread](const std::string& path, const std::string& reason) {
         ++unread;
-        platform::output::Stderr().Write("skipped " + path + ": " + reason + "\n");
+        platform::output::Stderr().Write("skipped " + pkg::deps::ShownPath(path) + ": " + reason +
+                                         "\n");
       });
   if (!packages) return packages.error();
   const Status failed =

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -135,7 +136,7 @@ Status Walk(const std::string& shown, const fs::path& folder, const fs::path& pr
             bool recursive, const Debug& debug, std::vector<Found>& found) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return Error("cannot read " + shown + ": " + ec.message());
+  if (ec) return Error("cannot read " + ShownPath(shown) + ": " + ec.message());
   std::vector<std::pair<std::string, const FileKind*>> files;
   std::vector<std::string> folders;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -162,7 +163,7 @@ Status Walk(const std::string& shown, const fs::path& folder, const fs::path& pr
     }
     if (kind != nullptr) files.emplace_back(name, kind);
   }
-  if (ec) return Error("cannot read " + shown + ": " + ec.message());
+  if (ec) return Error("cannot read " + ShownPath(shown) + ": " + ec.message());
   std::sort(files.begin(), files.end());
   std::sort(folders.begin(), folders.end());
   for (const auto& [name, kind] : files) found.push_back({Join(shown, name), kind, project});
@@ -182,6 +183,18 @@ fs::path ProjectOf(const std::string& file) {
   const fs::path folder =
       Resolved(fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path());
   return Inside(current, folder) ? current : folder;
+}
+
+// How deep includes may nest: a file, a file it includes, a file that one includes, ...
+constexpr size_t kMaxIncludeDepth = 32;
+
+// The reading of a file's text; memory running out is a fault of the file, not of the run.
+Result<FileReading> ReadContent(Reader read, std::string_view content) {
+  try {
+    return read(content);
+  } catch (const std::bad_alloc&) {
+    return Error("out of memory while reading the file");
+  }
 }
 
 class Collector {
@@ -218,7 +231,8 @@ class Collector {
       return Error(shown + ": this build cannot read " + std::string(kind.format) + " files");
     }
     const std::string what =
-        includedBy.empty() ? shown : shown + " (included by " + includedBy + ")";
+        includedBy.empty() ? ShownPath(shown)
+                           : ShownPath(shown) + " (included by " + ShownPath(includedBy) + ")";
     // One found in the project, rather than named by the user, could be anything that has the
     // name: a FIFO that blocks the reading, a device, a file the kernel writes as it is read.
     if (met != Met::kNamed && fs::exists(shown, ec) && !IsRegularFile(shown)) {
@@ -229,7 +243,7 @@ class Collector {
     // Editors on Windows often start a UTF-8 file with a byte-order mark; it is no content.
     std::string_view content = *text;
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
-    auto reading = kind.read(content);
+    auto reading = ReadContent(kind.read, content);
     if (!reading) return Error(shown + ": " + reading.error().message());
     // What is printed must read back from a list file as the same packages, one per line.
     for (const Entry& entry : reading->entries) {
@@ -249,39 +263,52 @@ class Collector {
         return Error(shown + ": refused to include " + platform::format::Quote(include) +
                      ": it lies outside the project folder");
       }
-      if (auto e = ReadOne({included, file.kind, file.project}, Met::kIncluded, shown)) {
-        return e;
+      // Each include is read a level deeper, so how deep they nest is bounded.
+      if (depth_ == kMaxIncludeDepth) {
+        return Error(shown + ": refused to include " + platform::format::Quote(include) +
+                     ": includes are nested more than " + std::to_string(kMaxIncludeDepth) +
+                     " deep");
       }
+      ++depth_;
+      const Status e = ReadOne({included, file.kind, file.project}, Met::kIncluded, shown);
+      --depth_;
+      if (e) return e;
     }
     return std::nullopt;
   }
+
+  // The items of the packages' lists, by the package's place in packages_.
+  using ListedItems = std::set<std::pair<size_t, std::string>>;
 
   void Add(const Entry& entry, const std::string& file) {
     auto [at, added] = index_.emplace(entry.package, packages_.size());
     if (added) packages_.push_back({entry.package, {}, {}});
     Package& package = packages_[at->second];
-    auto addOnce = [](std::vector<std::string>& list, const std::string& item) {
-      if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end()) {
-        list.push_back(item);
-      }
+    // A set beside each list finds a repeat at once, however many items a package has.
+    auto addOnce = [&at](ListedItems& listed, std::vector<std::string>& list,
+                         const std::string& item) {
+      if (!item.empty() && listed.emplace(at->second, item).second) list.push_back(item);
     };
-    addOnce(package.files, file);
-    addOnce(package.versions, entry.version);
+    addOnce(listedFiles_, package.files, file);
+    addOnce(listedVersions_, package.versions, entry.version);
   }
 
   const Debug& debug_;
   std::set<std::string> seen_;
   std::map<std::string, size_t, std::less<>> index_;
   std::vector<Package> packages_;
+  ListedItems listedFiles_;
+  ListedItems listedVersions_;
   // What the file being read and its includes hold, kept once all of them have been read.
   std::vector<std::pair<Entry, std::string>> pending_;
   std::vector<std::string> pendingDebug_;
   std::vector<std::string> newlySeen_;
+  size_t depth_ = 0;  // how many includes lead to the file being read
 };
 
 // The reason of a fault in reading a file, without the file's name in front.
 std::string ReasonOf(const std::string& message, const std::string& shown) {
-  for (const std::string& prefix : {shown + ": ", "cannot read " + shown + ": "}) {
+  for (const std::string& prefix : {shown + ": ", "cannot read " + ShownPath(shown) + ": "}) {
     if (message.compare(0, prefix.size(), prefix) == 0) return message.substr(prefix.size());
   }
   return message;
@@ -296,12 +323,12 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
   for (const std::string& path : paths) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (ec) return Error("cannot read " + path + ": " + ec.message());
+    if (ec) return Error("cannot read " + ShownPath(path) + ": " + ec.message());
     if (fs::is_directory(status)) {
       std::vector<Found> found;
       if (auto e = Walk(path, fs::path(path), Resolved(path), recursive, debug, found)) return *e;
       if (found.empty()) {
-        return Error("no dependency file of a known kind in " + path +
+        return Error("no dependency file of a known kind in " + ShownPath(path) +
                      (recursive ? " or its subfolders" : "") + " (known: " + KnownNames() + ")");
       }
       for (Found& file : found) files.emplace_back(std::move(file), Met::kWalked);
@@ -310,7 +337,8 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
     const std::string name = fs::path(path).filename().string();
     const FileKind* kind = KindOf(name);
     if (kind == nullptr) {
-      return Error(path + ": not a dependency file of a known kind (known: " + KnownNames() + ")");
+      return Error(ShownPath(path) +
+                   ": not a dependency file of a known kind (known: " + KnownNames() + ")");
     }
     files.emplace_back(Found{path, kind, ProjectOf(path)}, Met::kNamed);
   }

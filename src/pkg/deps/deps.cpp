@@ -1,5 +1,10 @@
 #include "pkg/deps/deps.h"
 
+#include <climits>
+
+#include "platform/format/quote.h"
+#include "platform/text/unicode.h"
+
 namespace orvex::pkg::deps {
 
 std::string NormalizePypiName(std::string_view name) {
@@ -56,6 +61,27 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
   return text;
+}
+
+std::string ShownPath(std::string_view path) {
+  namespace format = platform::format;
+  namespace text = platform::text;
+  if (path.size() > PATH_MAX) {
+    constexpr size_t kShownBytes = 64;
+    size_t shown = 0;  // the start of it, cut between characters
+    while (shown < path.size()) {
+      const size_t next = shown + text::DecodeRune(path, shown).size;
+      if (next > kShownBytes) break;
+      shown = next;
+    }
+    return format::Quote(path.substr(0, shown)) + "... (" + std::to_string(path.size()) + " bytes)";
+  }
+  for (size_t i = 0; i < path.size();) {
+    const text::Rune r = text::DecodeRune(path, i);
+    if (r.code == text::kInvalidRune || !format::IsPrint(r.code)) return format::Quote(path);
+    i += r.size;
+  }
+  return std::string(path);
 }
 
 }  // namespace orvex::pkg::deps

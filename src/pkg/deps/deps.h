@@ -43,4 +43,9 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // The text without the white space (space, tab, CR, LF) around it.
 std::string_view Trim(std::string_view text);
 
+// A path as the command's messages show it: as it stands, or quoted with escapes when it holds
+// a control character, bytes that are not UTF-8 or another character that does not print; one
+// longer than the system allows (PATH_MAX) shortened to its start, quoted, and its length.
+std::string ShownPath(std::string_view path);
+
 }  // namespace orvex::pkg::deps

@@ -14,6 +14,11 @@ namespace json = platform::json;
 Result<json::Value> ParseJsonFile(std::string_view text) {
   auto value = json::Parse(text);
   if (value.ok()) return value;
+  // The parser's bound on values speaks of an answer of the service; here it is a file.
+  if (value.error().message() == json::TooManyValuesCause()) {
+    return Error("the file holds too many values to read (more than " +
+                 std::to_string(json::kMaxValues) + ")");
+  }
   if (auto fault = json::FindFault(text)) {
     return Error(PlaceOf(text, fault->offset) + ": invalid JSON: " + fault->what);
   }

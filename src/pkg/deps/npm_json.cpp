@@ -71,7 +71,14 @@ Result<FileReading> ReadNpmLock(std::string_view text) {
   if (!lock.is_object()) return Error("the lockfile is not a JSON object");
   const json::Value* version = lock.find("lockfileVersion");
   if (version == nullptr) return Error("the lockfile has no lockfileVersion");
-  const double v = version->is_number() ? version->as_number() : 0;
+  double v = 0;
+  if (version->is_number()) {
+    v = version->as_number();
+  } else if (version->is_string()) {
+    // Some tools write the version as a text: "3" is version 3.
+    const std::string_view text = version->text();
+    if (text == "1" || text == "2" || text == "3") v = text[0] - '0';
+  }
   if (v != 1 && v != 2 && v != 3) {
     auto shown = json::EncodeCompact(*version);
     return Error("unknown lockfile version " + (shown.ok() ? *shown : std::string("?")) +

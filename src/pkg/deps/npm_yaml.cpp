@@ -1,4 +1,5 @@
 // The npm lockfiles written in YAML: pnpm-lock.yaml and the yarn.lock of yarn 2 and later.
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
 #include <string>
@@ -23,11 +24,80 @@ std::string ScalarOf(const YAML::Node& map, const char* key) {
   return value && value.IsScalar() ? value.Scalar() : std::string();
 }
 
+// How deep YAML may nest: the library refuses a node 500 levels down. Brackets nested deeper
+// are refused before it reads them, as it would hold every one of them in memory first (a
+// few hundred bytes each) before reaching its own bound.
+constexpr size_t kMaxYamlDepth = 499;
+
+// Where what may be a quoted scalar or a comment, opening at `at`, ends (at its closing quote,
+// or at the line end), or the text's end.
+size_t SpanEnd(std::string_view text, size_t at) {
+  const char c = text[at];
+  if (c == '#') {
+    const size_t end = text.find('\n', at);
+    return end == std::string_view::npos ? text.size() : end;
+  }
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (c == '"' && text[i] == '\\') {
+      ++i;
+    } else if (c == '\'' && text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
+      ++i;  // '' stands for one quote
+    } else if (text[i] == c) {
+      return i;
+    }
+  }
+  return text.size();
+}
+
+// Refuses a text whose flow collections ('[', '{') nest deeper than kMaxYamlDepth. The count
+// never falls short of the library's, whatever it takes for a quoted scalar or a comment: inside
+// what may be one, a bracket counts as it opens, and a closing one only when it closes a bracket
+// opened there.
+Status CheckYamlDepth(std::string_view text) {
+  size_t depth = 0;
+  auto opens = [&](size_t at) -> Status {
+    if (++depth <= kMaxYamlDepth) return std::nullopt;
+    return Error(PlaceOf(text, at) + ": the YAML is nested more than " +
+                 std::to_string(kMaxYamlDepth) + " levels deep");
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char before = i == 0 ? '\n' : text[i - 1];
+    const bool afterSpace = before == ' ' || before == '\t' || before == '\n' || before == '\r';
+    const bool quote =
+        (c == '"' || c == '\'') &&
+        (afterSpace || std::string_view("[{,:?-").find(before) != std::string_view::npos);
+    if (quote || (c == '#' && afterSpace)) {
+      const size_t end = SpanEnd(text, i);
+      size_t openHere = 0;
+      for (size_t j = i + 1; j < end; ++j) {
+        if (text[j] == '[' || text[j] == '{') {
+          ++openHere;
+          if (auto e = opens(j)) return e;
+        } else if ((text[j] == ']' || text[j] == '}') && openHere > 0) {
+          --openHere;
+          --depth;
+        }
+      }
+      i = end;
+    } else if (c == '[' || c == '{') {
+      if (auto e = opens(i)) return e;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
 // What `parse` gives, or the library's fault as an error with its place.
 template <class Parse>
 auto Parsed(Parse&& parse) -> Result<decltype(parse())> {
   try {
     return parse();
+  } catch (const YAML::DeepRecursion& e) {
+    return ErrorAt(
+        static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
+        "the YAML is nested more than " + std::to_string(kMaxYamlDepth) + " levels deep");
   } catch (const YAML::ParserException& e) {
     return ErrorAt(static_cast<size_t>(e.mark.line) + 1, static_cast<size_t>(e.mark.column) + 1,
                    "invalid YAML: " + e.msg);
@@ -38,11 +108,13 @@ auto Parsed(Parse&& parse) -> Result<decltype(parse())> {
 
 // Parses the text's first document.
 Result<YAML::Node> Load(std::string_view text) {
+  if (auto e = CheckYamlDepth(text)) return *e;
   return Parsed([&] { return YAML::Load(std::string(text)); });
 }
 
 // Parses every document of the text.
 Result<std::vector<YAML::Node>> LoadAll(std::string_view text) {
+  if (auto e = CheckYamlDepth(text)) return *e;
   return Parsed([&] { return YAML::LoadAll(std::string(text)); });
 }
 

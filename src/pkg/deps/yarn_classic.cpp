@@ -1,6 +1,7 @@
 // yarn.lock of yarn 1: entries headed by their descriptors ("left-pad@^1.3.0, left-pad@^1.2.0:")
 // at the start of a line, their fields indented below ("  version \"1.3.0\"").
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "pkg/deps/readers.h"
@@ -55,12 +56,14 @@ bool IsYarnBerry(std::string_view text) {
 Result<FileReading> ReadYarnClassic(std::string_view text) {
   FileReading reading;
   reading.kind = "yarn lockfile v1";
-  std::vector<std::string> names;  // packages of the open entry
+  std::vector<std::string> names;         // packages of the open entry
+  std::unordered_set<std::string> named;  // the same, to find a repeat at once
   std::string version;
   bool open = false;
   auto close = [&] {
     for (const auto& name : names) reading.entries.push_back({"npm:" + name, version});
     names.clear();
+    named.clear();
     version.clear();
     open = false;
   };
@@ -83,9 +86,7 @@ Result<FileReading> ReadYarnClassic(std::string_view text) {
         if (!PackageOf(Unquote(Trim(descriptors.substr(0, comma))), name)) {
           return ErrorAt(number, 0, "expected an entry such as \"left-pad@^1.3.0:\"");
         }
-        bool seen = name.empty();
-        for (const auto& n : names) seen = seen || n == name;
-        if (!seen) names.push_back(std::move(name));
+        if (!name.empty() && named.insert(name).second) names.push_back(std::move(name));
         descriptors.remove_prefix(comma == descriptors.size() ? comma : comma + 1);
       }
       continue;
