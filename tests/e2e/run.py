@@ -96,6 +96,8 @@ Placeholders, replaced everywhere in the case (args, env, files, stub sections, 
   {{STALLURL}}  https://127.0.0.1:PORT/api of the stalling listener
   {{PROXYHOST}}  host and port of the proxy
   {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
+  {{NUMBERED:N:TEXT}}  the same, each "#" in TEXT replaced by the repetition's number (1 to N),
+            for many distinct names
   {{NAME}}, {{VERSION}}, {{GIT_COMMIT}}, {{BUILD_DATE}}  the build information the program was
             configured with (--name, --version, --git-commit, --build-date; by default read from
             the CMakeCache.txt of the build the program lies in); an empty name stands for the
@@ -200,7 +202,11 @@ def expand(data, values):
     def repeat(m):
         return m.group(2) * int(m.group(1))
 
+    def numbered(m):
+        return b"".join(m.group(2).replace(b"#", str(n).encode()) for n in range(1, int(m.group(1)) + 1))
+
     data = re.sub(rb"\{\{REPEAT:(\d+):((?:(?!\}\}).)*)\}\}", repeat, data)
+    data = re.sub(rb"\{\{NUMBERED:(\d+):((?:(?!\}\}).)*)\}\}", numbered, data)
     for name, value in values.items():
         data = data.replace(b"{{" + name.encode() + b"}}", value.encode())
     return data
