@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "pkg/deps/deps.h"
 
 namespace orvex::pkg::deps {
 namespace {
@@ -119,6 +122,54 @@ TEST_F(CollectTest, FollowsIncludesOnce) {
   EXPECT_EQ(Run({"requirements.txt"}),
             std::vector<std::string>{"error: cannot read missing.txt (included by "
                                      "requirements.txt): No such file or directory"});
+}
+
+TEST_F(CollectTest, BoundsHowDeepIncludesNest) {
+  // 11,000 files, each including the next: read one a level deeper, they would overflow the
+  // stack. The chain fails where it goes deeper than 32, as a walk's file is left out whole.
+  Write("requirements.txt", "-r r1.txt\nfirst\n");
+  for (int i = 1; i < 11000; ++i) {
+    Write("r" + std::to_string(i) + ".txt", "-r r" + std::to_string(i + 1) + ".txt\n");
+  }
+  EXPECT_EQ(Run({"requirements.txt"}),
+            std::vector<std::string>{"error: r32.txt: refused to include \"r33.txt\": includes "
+                                     "are nested more than 32 deep"});
+  Write("go.mod", "require example.com/a v1.0.0\n");
+  EXPECT_EQ(Run({"."}), (std::vector<std::string>{
+                            "go:example.com/a [go.mod] [v1.0.0]",
+                            "skipped requirements.txt: r32.txt: refused to include \"r33.txt\": "
+                            "includes are nested more than 32 deep"}));
+  Write("r32.txt", "last\n");
+  EXPECT_EQ(Run({"requirements.txt"}).size(), 2u);
+}
+
+TEST_F(CollectTest, KeepsManyVersionsOfOnePackageOnce) {
+  std::string lock = R"({"lockfileVersion": 3, "packages": {)";
+  std::string versions;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string n = std::to_string(i);
+    lock += "\"node_modules/d" + n + "/node_modules/x\": {\"version\": \"1.0." + n + "\"}, ";
+    versions += (i ? " 1.0." : "1.0.") + n;
+  }
+  lock += R"("node_modules/x": {"version": "1.0.7"}}})";
+  Write("package-lock.json", lock);
+  EXPECT_EQ(Run({"package-lock.json"}),
+            std::vector<std::string>{"npm:x [package-lock.json] [" + versions + "]"});
+}
+
+TEST_F(CollectTest, ShowsPathsThatDoNotPrintEscapedAndTooLongOnesShortened) {
+  EXPECT_EQ(ShownPath("web/package-lock.json"), "web/package-lock.json");
+  EXPECT_EQ(ShownPath("wéb\\x y/package-lock.json"), "wéb\\x y/package-lock.json");
+  EXPECT_EQ(ShownPath("we\nb/\x7f\xff.json"), "\"we\\nb/\\x7f\\xff.json\"");
+  const std::string longest(PATH_MAX, 'a');
+  EXPECT_EQ(ShownPath(longest), longest);
+  EXPECT_EQ(ShownPath(longest + "\n"),
+            "\"" + std::string(64, 'a') + "\"... (" + std::to_string(PATH_MAX + 1) + " bytes)");
+  EXPECT_EQ(ShownPath(std::string(63, 'a') + "é" + longest),
+            "\"" + std::string(63, 'a') + "\"... (" + std::to_string(PATH_MAX + 65) + " bytes)");
+  EXPECT_EQ(Run({longest + longest}),
+            std::vector<std::string>{"error: cannot read \"" + std::string(64, 'a') + "\"... (" +
+                                     std::to_string(2 * PATH_MAX) + " bytes): File name too long"});
 }
 
 TEST_F(CollectTest, IncludesStayInsideTheProject) {

@@ -1,5 +1,6 @@
 #include "pkg/deps/readers.h"
 #include "pkg/deps/testing.h"
+#include "platform/json/parse.h"
 
 namespace orvex::pkg::deps {
 namespace {
@@ -77,6 +78,27 @@ TEST(NpmLock, ReadsEachVersion) {
            "{\n  \"lockfileVersion\": 3,\n  \"packages\" {}\n}",
            {},
            "line 3, column 14: invalid JSON: colon expected"},
+      });
+}
+
+TEST(NpmLock, ReadsHostileFiles) {
+  std::string values = R"({"lockfileVersion": 3, "packages": [)";
+  for (size_t i = 0; i < platform::json::kMaxValues; ++i) values += "0,";
+  values += "0]}";
+  ExpectReads(
+      ReadNpmLock,
+      {
+          {"a version written as a text",
+           R"({"lockfileVersion": "3", "packages": {"node_modules/a": {"version": "1.0.0"}}})",
+           {"npm:a 1.0.0"}},
+          {"a text that is no known version",
+           R"({"lockfileVersion": "3.0", "packages": {}})",
+           {},
+           "unknown lockfile version \"3.0\" (known: 1, 2, 3)"},
+          {"more values than are read",
+           values,
+           {},
+           "the file holds too many values to read (more than 8388608)"},
       });
 }
 

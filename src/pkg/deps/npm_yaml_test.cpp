@@ -144,5 +144,39 @@ TEST(YarnBerry, ReadsEntries) {
               });
 }
 
+TEST(PnpmLock, RefusesNestingTooDeepForTheLibrary) {
+  const std::string head = "lockfileVersion: '9.0'\npackages:\n";
+  auto Repeated = [](int times, const std::string& text) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  const std::string sequences = Repeated(600, "- ");
+  ExpectReads(
+      ReadPnpmLock,
+      {
+          {"10 MB of brackets",
+           head + "  a@1.0.0: " + std::string(10000000, '['),
+           {},
+           "line 3, column 511: the YAML is nested more than 499 levels deep"},
+          {"braces",
+           head + "  a@1.0.0: " + std::string(600, '{'),
+           {},
+           "line 3, column 511: the YAML is nested more than 499 levels deep"},
+          {"block sequences",
+           head + "  " + sequences + "x\n",
+           {},
+           "line 3, column 1000: the YAML is nested more than 499 levels deep"},
+          {"brackets matched in quoted scalars and comments, closing ones alone closing nothing",
+           head + "  a@1.0.0:\n    x: \"" + std::string(600, ']') + "\"\n    y: '" +
+               Repeated(600, "[]") + "'\n    # " + std::string(600, ']') + "\n    z: [[[a]]]\n",
+           {"npm:a 1.0.0"}},
+          {"closing brackets in a quoted scalar open no room for more",
+           head + "  a@1.0.0: [\"" + std::string(600, ']') + "\", " + std::string(500, '['),
+           {},
+           "line 3, column 1115: the YAML is nested more than 499 levels deep"},
+      });
+}
+
 }  // namespace
 }  // namespace orvex::pkg::deps

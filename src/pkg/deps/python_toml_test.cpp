@@ -95,5 +95,32 @@ TEST(UvLock, ReadsPackages) {
       });
 }
 
+TEST(PoetryLock, RefusesNestingTooDeepForTheParser) {
+  std::string deep;
+  for (int i = 0; i < 200000; ++i) deep += "a.";
+  deep += "a = 1\n";
+  // Dots in strings and comments are no keys' parts; a table header's count for the lines below.
+  const std::string dots(3000, '.');
+  std::string header = "[";
+  for (int i = 0; i < 1000; ++i) header += "h.";
+  header += "h]\n";
+  ExpectReads(
+      ReadPoetryLock,
+      {
+          {"a key of 200,000 dotted parts",
+           deep,
+           {},
+           "line 1, column 2050: the TOML is nested more than 1024 levels deep"},
+          {"dots in strings of every kind and in comments",
+           "# " + dots + "\n[[package]]\nname = \"a" + dots + "\"\nversion = '1'\nx = '" + dots +
+               "'\ny = \"\"\"\n" + dots + "\\\"\"\"\"\"\nz = '''\n" + dots + "'''''\n",
+           {"pypi:a- 1"}},
+          {"a header's parts and a key's beneath it",
+           header + "k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k = 1\n",
+           {},
+           "line 2, column 46: the TOML is nested more than 1024 levels deep"},
+      });
+}
+
 }  // namespace
 }  // namespace orvex::pkg::deps

@@ -51,5 +51,17 @@ TEST(YarnClassic, TellsBerryFromClassic) {
   EXPECT_FALSE(IsYarnBerry("# yarn lockfile v1\n\nleft-pad@^1.3.0:\n  version \"1.3.0\"\n"));
 }
 
+TEST(YarnClassic, ReadsAHeaderOfManyDescriptors) {
+  // A repeat among very many descriptors is found at once; each package comes once, in order.
+  std::string text;
+  std::vector<std::string> entries;
+  for (int i = 0; i < 300000; ++i) {
+    text += "p" + std::to_string(i) + "@^1.0.0, p" + std::to_string(i) + "@^1.1.0, ";
+    entries.push_back("npm:p" + std::to_string(i) + " 1.1.0");
+  }
+  text += "p0@~1.1.0:\n  version \"1.1.0\"\n";
+  ExpectReads(ReadYarnClassic, {{"300,000 packages, each named twice", text, entries}});
+}
+
 }  // namespace
 }  // namespace orvex::pkg::deps
