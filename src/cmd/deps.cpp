@@ -22,14 +22,16 @@ constexpr char kLong[] =
     "folder, meaning the known files directly inside it (with --recursive also those in its\n"
     "subfolders, except node_modules, vendor, testdata and hidden folders); no PATH means the\n"
     "current folder. Each package is listed once, in order of first appearance. With -o json\n"
-    "each package comes with the files that name it and their versions. A file found in a\n"
-    "folder that cannot be read is left out with a line on standard error, and the run fails\n"
-    "after printing the others.\n"
+    "each package comes with the files that name it and their versions. A package taken from\n"
+    "git or a URL instead of its registry is listed only with -o json, with its source. A file\n"
+    "found in a folder that cannot be read is left out with a line on standard error, and the\n"
+    "run fails after printing the others.\n"
     "\n"
     "Files read:\n"
     "  npm    package-lock.json, npm-shrinkwrap.json, yarn.lock, pnpm-lock.yaml\n"
     "  go     go.mod\n"
-    "  pypi   requirements.txt, requirements-*.txt, *-requirements.txt, Pipfile.lock,\n"
+    "  pypi   requirements.txt, requirements-*.txt, requirements_*.txt, *-requirements.txt,\n"
+    "         *_requirements.txt, requirements*.in, requirements/*.txt, Pipfile.lock,\n"
     "         poetry.lock, uv.lock\n"
     "  maven  pom.xml, gradle.lockfile\n"
     "  nuget  packages.lock.json, packages.config, *.csproj\n"
@@ -74,10 +76,12 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
     std::vector<json::Value> items;
     items.reserve(packages->size());
     for (const auto& package : *packages) {
-      // Members of an object come out in byte order of their keys: files, package, versions.
+      // Members of an object come out in byte order of their keys: files, package, source,
+      // versions.
       json::Value::Object item;
       item["files"] = ListOf(package.files);
       item["package"] = json::Value(package.package);
+      if (!package.source.empty()) item["source"] = json::Value(package.source);
       item["versions"] = ListOf(package.versions);
       items.emplace_back(std::move(item));
     }
@@ -85,7 +89,10 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
     return failed;
   }
   std::string text;
-  for (const auto& package : *packages) text += package.package + "\n";
+  // A package whose code comes from elsewhere is not the registry's: a list asks for none such.
+  for (const auto& package : *packages) {
+    if (package.source.empty()) text += package.package + "\n";
+  }
   if (!text.empty()) out.Write(text);
   return failed;
 }

@@ -114,6 +114,13 @@ bool IsRegularFile(const std::string& path) {
   return true;
 }
 
+// The name of a folder as the path given names it (the last part, "." and ".." resolved).
+std::string NameOf(const fs::path& folder) {
+  std::error_code ec;
+  const fs::path path = fs::absolute(folder, ec).lexically_normal();
+  return (path.has_filename() ? path : path.parent_path()).filename().string();
+}
+
 // Folders a recursive walk passes over.
 bool PassedOver(const std::string& name) {
   return name == "node_modules" || name == "vendor" || name == "testdata" ||
@@ -139,9 +146,10 @@ Status Walk(const std::string& shown, const fs::path& folder, const fs::path& pr
   if (ec) return Error("cannot read " + ShownPath(shown) + ": " + ec.message());
   std::vector<std::pair<std::string, const FileKind*>> files;
   std::vector<std::string> folders;
+  const std::string folderName = NameOf(folder);
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const FileKind* kind = KindOf(name);
+    const FileKind* kind = KindOf(name, folderName);
     std::error_code kindEc;
     if (it->is_symlink(kindEc)) {
       std::error_code linkEc;
@@ -204,29 +212,70 @@ class Collector {
   // Reads one file of a known kind and the files it includes, all or nothing: on a fault none
   // of their packages or debug lines are kept, and the files count as not yet read.
   Status Read(const Found& file, Met met) {
-    pending_.clear();
-    pendingDebug_.clear();
-    newlySeen_.clear();
-    if (auto e = ReadOne(file, met, "")) {
-      for (const std::string& key : newlySeen_) seen_.erase(key);
+    pending_ = Pending();
+    if (auto e = ReadOne(file, met, "", false)) {
+      for (const std::string& key : pending_.newlySeen) seen_.erase(key);
       return e;
     }
-    for (const auto& [entry, shown] : pending_) Add(entry, shown);
-    for (const std::string& line : pendingDebug_) debug_(line);
+    const size_t base = files_.size();
+    for (File& f : pending_.files) files_.push_back(std::move(f));
+    for (Record& r : pending_.records) records_.push_back({std::move(r.entry), base + r.file});
+    lists_.insert(pending_.lists.begin(), pending_.lists.end());
+    constraints_.insert(pending_.constraints.begin(), pending_.constraints.end());
+    for (const std::string& line : pending_.debug) debug_(line);
     return std::nullopt;
   }
 
-  std::vector<Package> Take() { return std::move(packages_); }
+  // The packages of every file read, but those of constraint files, whose versions fill those
+  // of packages that no file gives one.
+  std::vector<Package> Take() {
+    std::map<std::string, std::vector<std::string>, std::less<>> pins;
+    std::set<std::pair<std::string_view, std::string_view>> pinned;
+    for (const Record& r : records_) {
+      const File& f = files_[r.file];
+      if (constraints_.count(f.key) != 0 && lists_.count(f.key) == 0) {
+        if (!r.entry.version.empty() && pinned.emplace(r.entry.package, r.entry.version).second) {
+          pins[r.entry.package].push_back(r.entry.version);
+        }
+        continue;
+      }
+      Add(r.entry, f.shown);
+    }
+    for (Package& package : packages_) {
+      if (!package.versions.empty() || !package.source.empty()) continue;
+      const auto at = pins.find(package.package);
+      if (at != pins.end()) package.versions = at->second;
+    }
+    return std::move(packages_);
+  }
 
  private:
-  Status ReadOne(const Found& file, Met met, const std::string& includedBy) {
+  // A file read: as shown, and its key (its canonical path) that tells one file from another.
+  struct File {
+    std::string shown;
+    std::string key;
+  };
+  struct Record {
+    Entry entry;
+    size_t file;  // in files_ (or, while pending, in pending_.files)
+  };
+
+  // `constraint`: the file is named as a constraint, or by one.
+  Status ReadOne(const Found& file, Met met, const std::string& includedBy, bool constraint) {
     const std::string& shown = file.shown;
     const FileKind& kind = *file.kind;
     std::error_code ec;
-    const std::string key = fs::weakly_canonical(fs::path(shown), ec).string();
-    const auto [at, added] = seen_.insert(ec ? shown : key);
-    if (!added) return std::nullopt;
-    newlySeen_.push_back(*at);
+    const std::string canonical = fs::weakly_canonical(fs::path(shown), ec).string();
+    const std::string key = ec ? shown : canonical;
+    // Named on the command line or included as requirements, a file is a list of dependencies
+    // whatever else names it; found by walking, it is one unless a file names it as a constraint.
+    if (constraint) {
+      pending_.constraints.insert(key);
+    } else if (met != Met::kWalked) {
+      pending_.lists.insert(key);
+    }
+    if (!seen_.insert(key).second) return std::nullopt;
+    pending_.newlySeen.push_back(key);
     if (kind.read == nullptr) {
       return Error(shown + ": this build cannot read " + std::string(kind.format) + " files");
     }
@@ -251,26 +300,39 @@ class Collector {
     }
     std::set<std::string_view> distinct;
     for (const Entry& entry : reading->entries) distinct.insert(entry.package);
-    pendingDebug_.push_back("read " + std::to_string(distinct.size()) + " packages from " + shown +
-                            " (" + reading->kind + ")");
-    for (const std::string& note : reading->notes) pendingDebug_.push_back(shown + ": " + note);
-    for (Entry& entry : reading->entries) pending_.emplace_back(std::move(entry), shown);
-    for (const std::string& include : reading->includes) {
+    pending_.debug.push_back("read " + std::to_string(distinct.size()) +
+                             (constraint ? " constraints from " : " packages from ") + shown +
+                             " (" + reading->kind + ")");
+    for (const std::string& note : reading->notes) pending_.debug.push_back(shown + ": " + note);
+    for (const Entry& entry : reading->entries) {
+      if (entry.source.empty()) continue;
+      pending_.debug.push_back(shown + ": " + entry.package + " comes from " +
+                               platform::format::Quote(entry.source) + ", not from the registry");
+    }
+    const size_t index = pending_.files.size();
+    pending_.files.push_back({shown, key});
+    for (Entry& entry : reading->entries) pending_.records.push_back({std::move(entry), index});
+    // Includes first, then constraints; what a constraint file names is a constraint too.
+    std::vector<std::pair<const std::string*, bool>> named;
+    for (const std::string& include : reading->includes) named.emplace_back(&include, constraint);
+    for (const std::string& include : reading->constraints) named.emplace_back(&include, true);
+    for (const auto& [include, asConstraint] : named) {
       const std::string included =
-          fs::path(include).has_root_path() ? include : Join(FolderOf(shown), include);
+          fs::path(*include).has_root_path() ? *include : Join(FolderOf(shown), *include);
       // The project's files may name only files of the project.
       if (!Inside(file.project, Resolved(included))) {
-        return Error(shown + ": refused to include " + platform::format::Quote(include) +
+        return Error(shown + ": refused to include " + platform::format::Quote(*include) +
                      ": it lies outside the project folder");
       }
       // Each include is read a level deeper, so how deep they nest is bounded.
       if (depth_ == kMaxIncludeDepth) {
-        return Error(shown + ": refused to include " + platform::format::Quote(include) +
+        return Error(shown + ": refused to include " + platform::format::Quote(*include) +
                      ": includes are nested more than " + std::to_string(kMaxIncludeDepth) +
                      " deep");
       }
       ++depth_;
-      const Status e = ReadOne({included, file.kind, file.project}, Met::kIncluded, shown);
+      const Status e =
+          ReadOne({included, file.kind, file.project}, Met::kIncluded, shown, asConstraint);
       --depth_;
       if (e) return e;
     }
@@ -280,9 +342,10 @@ class Collector {
   // The items of the packages' lists, by the package's place in packages_.
   using ListedItems = std::set<std::pair<size_t, std::string>>;
 
+  // A package from elsewhere than the registry is kept apart from the registry's.
   void Add(const Entry& entry, const std::string& file) {
-    auto [at, added] = index_.emplace(entry.package, packages_.size());
-    if (added) packages_.push_back({entry.package, {}, {}});
+    auto [at, added] = index_.emplace(entry.package + '\n' + entry.source, packages_.size());
+    if (added) packages_.push_back({entry.package, entry.source, {}, {}});
     Package& package = packages_[at->second];
     // A set beside each list finds a repeat at once, however many items a package has.
     auto addOnce = [&at](ListedItems& listed, std::vector<std::string>& list,
@@ -299,10 +362,19 @@ class Collector {
   std::vector<Package> packages_;
   ListedItems listedFiles_;
   ListedItems listedVersions_;
+  std::vector<File> files_;
+  std::vector<Record> records_;        // every file's entries, in the order read
+  std::set<std::string> lists_;        // files read as lists of dependencies, by key
+  std::set<std::string> constraints_;  // files named as constraints, by key
   // What the file being read and its includes hold, kept once all of them have been read.
-  std::vector<std::pair<Entry, std::string>> pending_;
-  std::vector<std::string> pendingDebug_;
-  std::vector<std::string> newlySeen_;
+  struct Pending {
+    std::vector<File> files;
+    std::vector<Record> records;
+    std::set<std::string> lists;
+    std::set<std::string> constraints;
+    std::vector<std::string> debug;
+    std::vector<std::string> newlySeen;
+  } pending_;
   size_t depth_ = 0;  // how many includes lead to the file being read
 };
 
@@ -335,7 +407,8 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
       continue;
     }
     const std::string name = fs::path(path).filename().string();
-    const FileKind* kind = KindOf(name);
+    const fs::path parent = fs::path(path).parent_path();
+    const FileKind* kind = KindOfNamed(name, NameOf(parent.empty() ? fs::path(".") : parent));
     if (kind == nullptr) {
       return Error(ShownPath(path) +
                    ": not a dependency file of a known kind (known: " + KnownNames() + ")");

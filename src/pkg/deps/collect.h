@@ -8,9 +8,10 @@
 
 namespace orvex::pkg::deps {
 
-// One package of the project, once, with where and at which versions it was found.
+// One package of the project, once per source, with where and at which versions it was found.
 struct Package {
   std::string package;                // "npm:left-pad"
+  std::string source;                 // where its code comes from, when not the registry
   std::vector<std::string> files;     // the files naming it, in order of first appearance
   std::vector<std::string> versions;  // as the files write them, in order of first appearance
 };
@@ -29,6 +30,11 @@ using Skipped = std::function<void(const std::string& path, const std::string& r
 // out. A file found in a folder that cannot be read, or whose includes cannot, is left out
 // whole and handed to `skipped` with the reason; any other fault ends the reading: nothing is
 // returned but the error.
+//
+// A package that a file takes from elsewhere than the registry (Entry::source) is a package of
+// its own beside the registry's, with a debug line. A file named as a constraint (`-c`) names no
+// package, unless it is also named on the command line or included as a list of requirements:
+// the versions it gives fill those of a package that no file gives a version.
 Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
                                      const Debug& debug, const Skipped& skipped);
 

@@ -57,7 +57,7 @@ class CollectTest : public testing::Test {
     if (!got.ok()) return {"error: " + got.error().message()};
     std::vector<std::string> shown;
     for (const Package& p : *got) {
-      std::string line = p.package + " [";
+      std::string line = p.package + (p.source.empty() ? "" : " from " + p.source) + " [";
       for (size_t i = 0; i < p.files.size(); ++i) line += (i ? " " : "") + p.files[i];
       line += "] [";
       for (size_t i = 0; i < p.versions.size(); ++i) line += (i ? " " : "") + p.versions[i];
@@ -170,6 +170,74 @@ TEST_F(CollectTest, ShowsPathsThatDoNotPrintEscapedAndTooLongOnesShortened) {
   EXPECT_EQ(Run({longest + longest}),
             std::vector<std::string>{"error: cannot read \"" + std::string(64, 'a') + "\"... (" +
                                      std::to_string(2 * PATH_MAX) + " bytes): File name too long"});
+}
+
+TEST_F(CollectTest, ConstraintsFillVersionsAndNameNoPackage) {
+  Write("requirements.txt", "-c constraints.txt\nrequests\nidna>=3\nflask==3.0.0\n");
+  // A constraint file may name packages to forbid them, and include more constraints.
+  Write("constraints.txt", "-r more-constraints.txt\nRequests==2.31.0\nflask==2.0.0\nevil==0\n");
+  Write("more-constraints.txt", "idna==3.6\n");
+  EXPECT_EQ(Run({"requirements.txt"}),
+            (std::vector<std::string>{"pypi:requests [requirements.txt] [2.31.0]",
+                                      "pypi:idna [requirements.txt] [3.6]",
+                                      "pypi:flask [requirements.txt] [3.0.0]"}));
+  EXPECT_EQ(debug_, (std::vector<std::string>{
+                        "read 3 packages from requirements.txt (requirements file)",
+                        "read 3 constraints from constraints.txt (requirements file)",
+                        "read 1 constraints from more-constraints.txt (requirements file)"}));
+  // Found by walking, a file is a constraint file when another names it so, read before or after.
+  Write("requirements/base.txt", "-c constraints.txt\nrequests\n");
+  Write("requirements/constraints.txt", "requests==2.32.0\n");
+  Write("requirements/zz.txt", "-c constraints.txt\n");
+  EXPECT_EQ(Run({"requirements"}),
+            std::vector<std::string>{"pypi:requests [requirements/base.txt] [2.32.0]"});
+  // Named on the command line, or included as requirements, it lists its packages.
+  EXPECT_EQ(Run({"requirements/constraints.txt", "requirements/base.txt"}),
+            std::vector<std::string>{
+                "pypi:requests [requirements/constraints.txt requirements/base.txt] [2.32.0]"});
+  Write("requirements/zz.txt", "-r constraints.txt\n");
+  EXPECT_EQ(Run({"requirements"}),
+            std::vector<std::string>{
+                "pypi:requests [requirements/base.txt requirements/constraints.txt] [2.32.0]"});
+}
+
+TEST_F(CollectTest, FindsRequirementsFilesByTheirOtherNames) {
+  Write("app/requirements_test.txt", "pytest\n");
+  Write("app/docs_requirements.txt", "sphinx\n");
+  Write("app/requirements.in", "flask\n");
+  Write("app/requirements/base.txt", "requests\n");
+  Write("app/requirements/README.md", "not read\n");
+  Write("app/reqs/base.txt", "not-read\n");
+  Write("app/test-requirements.pip", "mock\n");
+  EXPECT_EQ(Run({"app"}, true),
+            (std::vector<std::string>{"pypi:sphinx [app/docs_requirements.txt] []",
+                                      "pypi:flask [app/requirements.in] []",
+                                      "pypi:pytest [app/requirements_test.txt] []",
+                                      "pypi:requests [app/requirements/base.txt] []"}));
+  // The folder's name counts also when it is the one named, and for a file named.
+  fs::current_path("app/requirements");
+  EXPECT_EQ(Run({"."}), std::vector<std::string>{"pypi:requests [base.txt] []"});
+  EXPECT_EQ(Run({"base.txt", "../test-requirements.pip"}),
+            (std::vector<std::string>{"pypi:requests [base.txt] []",
+                                      "pypi:mock [../test-requirements.pip] []"}));
+}
+
+TEST_F(CollectTest, KeepsPackagesFromElsewhereApart) {
+  Write("package-lock.json", R"({"lockfileVersion": 3, "packages": {
+    "node_modules/left-pad": {"version": "1.3.0"},
+    "node_modules/forked": {"version": "1.0.0", "resolved": "git+https://example.com/forked.git#1"}
+  }})");
+  Write("yarn.lock", "forked@^1.0.0:\n  version \"1.0.1\"\n");
+  EXPECT_EQ(Run({"."}),
+            (std::vector<std::string>{"npm:left-pad [package-lock.json] [1.3.0]",
+                                      "npm:forked from git+https://example.com/forked.git#1 "
+                                      "[package-lock.json] [1.0.0]",
+                                      "npm:forked [yarn.lock] [1.0.1]"}));
+  EXPECT_EQ(debug_, (std::vector<std::string>{
+                        "read 2 packages from package-lock.json (npm lockfile v3)",
+                        "package-lock.json: npm:forked comes from "
+                        "\"git+https://example.com/forked.git#1\", not from the registry",
+                        "read 1 packages from yarn.lock (yarn lockfile v1)"}));
 }
 
 TEST_F(CollectTest, IncludesStayInsideTheProject) {
@@ -319,7 +387,8 @@ TEST_F(CollectTest, ReportsBadInput) {
   Write("empty/sub/go.mod", "require example.com/a v1\n");
   const std::string known =
       " (known: package-lock.json, npm-shrinkwrap.json, yarn.lock, pnpm-lock.yaml, go.mod, "
-      "requirements.txt, requirements-*.txt, *-requirements.txt, Pipfile.lock, poetry.lock, "
+      "requirements.txt, requirements-*.txt, requirements_*.txt, *-requirements.txt, "
+      "*_requirements.txt, requirements*.in, requirements/*.txt, Pipfile.lock, poetry.lock, "
       "uv.lock, pom.xml, gradle.lockfile, packages.lock.json, packages.config, *.csproj)";
   struct Case {
     std::vector<std::string> paths;

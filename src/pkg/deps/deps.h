@@ -13,6 +13,10 @@ namespace orvex::pkg::deps {
 struct Entry {
   std::string package;  // the package text, as a list file holds it: "npm:left-pad"
   std::string version;  // as the file writes it; empty where it names none
+  // Where the code comes from when not from the system's registry under that name: the git or
+  // tarball URL the file gives. Empty for a package of the registry. Such a dependency is not
+  // listed as the registry's package, only shown with its source.
+  std::string source = {};
 };
 
 // What one dependency file holds.
@@ -21,6 +25,9 @@ struct FileReading {
   std::vector<Entry> entries;         // in file order, repeats included
   std::vector<std::string> notes;     // what was left out and why, for debug lines
   std::vector<std::string> includes;  // other files it names, as written (requirements files)
+  // Files it names as constraints, as written: they pin versions of packages named elsewhere
+  // and name no dependency themselves (requirements files).
+  std::vector<std::string> constraints;
 };
 
 // Turns a file's text into its dependencies. A text that does not parse fails with the place

@@ -37,12 +37,17 @@ Result<FileReading> ReadYarnLock(std::string_view text) {
 #endif
 }
 
-bool Matches(std::string_view pattern, std::string_view name) {
+bool Matches(std::string_view pattern, std::string_view name, std::string_view folder) {
+  const size_t slash = pattern.find('/');
+  if (slash != std::string_view::npos) {
+    if (pattern.substr(0, slash) != folder) return false;
+    pattern.remove_prefix(slash + 1);
+  }
   const size_t star = pattern.find('*');
   if (star == std::string_view::npos) return pattern == name;
   const std::string_view head = pattern.substr(0, star);
   const std::string_view tail = pattern.substr(star + 1);
-  return name.size() > head.size() + tail.size() && name.substr(0, head.size()) == head &&
+  return name.size() >= head.size() + tail.size() && name.substr(0, head.size()) == head &&
          name.substr(name.size() - tail.size()) == tail;
 }
 
@@ -57,7 +62,11 @@ const std::vector<FileKind>& Kinds() {
       {"go.mod", "go", ReadGoMod, ""},
       {"requirements.txt", "pypi", ReadRequirements, ""},
       {"requirements-*.txt", "pypi", ReadRequirements, ""},
+      {"requirements_*.txt", "pypi", ReadRequirements, ""},
       {"*-requirements.txt", "pypi", ReadRequirements, ""},
+      {"*_requirements.txt", "pypi", ReadRequirements, ""},
+      {"requirements*.in", "pypi", ReadRequirements, ""},
+      {"requirements/*.txt", "pypi", ReadRequirements, ""},
       {"Pipfile.lock", "pypi", ReadPipfileLock, "JSON"},
       {"poetry.lock", "pypi", kPoetry, "TOML"},
       {"uv.lock", "pypi", kUv, "TOML"},
@@ -70,11 +79,17 @@ const std::vector<FileKind>& Kinds() {
   return kinds;
 }
 
-const FileKind* KindOf(std::string_view fileName) {
+const FileKind* KindOf(std::string_view fileName, std::string_view folderName) {
   for (const FileKind& kind : Kinds()) {
-    if (Matches(kind.pattern, fileName)) return &kind;
+    if (Matches(kind.pattern, fileName, folderName)) return &kind;
   }
   return nullptr;
+}
+
+const FileKind* KindOfNamed(std::string_view fileName, std::string_view folderName) {
+  if (const FileKind* kind = KindOf(fileName, folderName)) return kind;
+  if (fileName.find("requirements") == std::string_view::npos) return nullptr;
+  return KindOf("requirements.txt", "");
 }
 
 std::string KnownNames() {

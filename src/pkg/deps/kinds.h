@@ -10,7 +10,7 @@ namespace orvex::pkg::deps {
 
 // A kind of dependency file the command reads.
 struct FileKind {
-  std::string_view pattern;  // the file name; a '*' stands for any text
+  std::string_view pattern;  // the file name, '*' for any text; "folder/name" in such a folder
   std::string_view system;   // the package system of what it lists: "npm"
   Reader read;               // nullptr when this build lacks the library for its format
   std::string_view format;   // that format, for the error of such a build: "YAML"
@@ -19,8 +19,13 @@ struct FileKind {
 // Every kind, in the order of the systems.
 const std::vector<FileKind>& Kinds();
 
-// The kind of a file by its name (the last part of its path), or nullptr.
-const FileKind* KindOf(std::string_view fileName);
+// The kind of a file by its name (the last part of its path) and that of the folder it lies in,
+// or nullptr.
+const FileKind* KindOf(std::string_view fileName, std::string_view folderName);
+
+// The kind of a file named on the command line: as KindOf, and besides any file whose name
+// holds "requirements" is a requirements file ("requirements.pip", "dev-requirements-py3.txt").
+const FileKind* KindOfNamed(std::string_view fileName, std::string_view folderName);
 
 // The names and patterns of the known files, for error messages: "package-lock.json, ...".
 std::string KnownNames();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pkg/deps/json_file.h"
+#include "pkg/deps/npm_source.h"
 #include "pkg/deps/readers.h"
 #include "platform/json/writer.h"
 
@@ -33,7 +34,11 @@ void ReadNested(const json::Value& dependencies, FileReading& reading) {
       package = aliased.substr(0, at);
       version = at == std::string_view::npos ? std::string_view() : aliased.substr(at + 1);
     }
-    reading.entries.push_back({"npm:" + std::string(package), std::string(version)});
+    // One from git or a URL has that for its version.
+    std::string source = NpmSourceOf(version);
+    if (!source.empty()) version = {};
+    reading.entries.push_back(
+        {"npm:" + std::string(package), std::string(version), std::move(source)});
     if (const json::Value* nested = dep.find("dependencies")) ReadNested(*nested, reading);
   }
 }
@@ -51,14 +56,16 @@ void ReadPackages(const json::Value& packages, FileReading& reading) {
       continue;
     }
     const std::string_view version = TextOf(dep, "version");
-    if (IsLocal(version)) {
+    const std::string_view resolved = TextOf(dep, "resolved");
+    if (IsLocal(version) || IsLocal(resolved)) {
       reading.notes.push_back(std::string(folder) + " is a local package");
       continue;
     }
     // An alias installs a package under another folder name; "name" says which it is.
     std::string_view name = TextOf(dep, "name");
     if (name.empty()) name = folder.substr(at + kModules.size());
-    reading.entries.push_back({"npm:" + std::string(name), std::string(version)});
+    reading.entries.push_back(
+        {"npm:" + std::string(name), std::string(version), NpmSourceOf(resolved)});
   }
 }
 

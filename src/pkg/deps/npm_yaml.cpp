@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pkg/deps/npm_source.h"
 #include "pkg/deps/readers.h"
 
 namespace orvex::pkg::deps {
@@ -16,6 +17,13 @@ bool IsLocal(std::string_view range) {
     if (range.substr(0, scheme.size()) == scheme) return true;
   }
   return false;
+}
+
+// A member of a mapping; nothing when it is absent or the node is no mapping.
+YAML::Node MemberOf(const YAML::Node& map, const char* key) {
+  if (!map.IsMap()) return YAML::Node();
+  const YAML::Node value = map[key];
+  return value ? value : YAML::Node();  // not the library's node of an absent key, never valid
 }
 
 std::string ScalarOf(const YAML::Node& map, const char* key) {
@@ -146,6 +154,33 @@ bool PnpmPackage(std::string_view key, int major, std::string& name, std::string
   return SplitAt(key, 1, name, version);
 }
 
+// Where a package of pnpm's "packages" comes from when not from the registry: by its resolution,
+// a git repository at a commit or a tarball; by its key, what it was asked as. Empty for the
+// registry's, whose keys give a version ("left-pad@1.3.0") or, before version 9, start with a
+// slash ("/left-pad/1.3.0").
+std::string PnpmSourceOf(std::string_view key, int major, const YAML::Node& package) {
+  const YAML::Node resolution = MemberOf(package, "resolution");
+  const std::string type = ScalarOf(resolution, "type");
+  if (type == "git") {
+    const std::string commit = ScalarOf(resolution, "commit");
+    return ScalarOf(resolution, "repo") + (commit.empty() ? "" : "#" + commit);
+  }
+  std::string asked;
+  if (major >= 9) {
+    std::string name;
+    if (!SplitAt(key.substr(0, key.find('(')), 1, name, asked) ||
+        asked.find(':') == std::string::npos) {
+      return {};
+    }
+  } else if (key.empty() || key.front() == '/') {
+    return {};
+  } else {
+    asked = std::string(key);
+  }
+  const std::string tarball = ScalarOf(resolution, "tarball");
+  return tarball.empty() ? asked : tarball;
+}
+
 // One YAML document of a pnpm-lock.yaml, its packages added to `reading`.
 Status ReadPnpmDocument(const YAML::Node& lock, FileReading& reading) {
   if (!lock.IsMap()) return Error("the lockfile is not a YAML mapping");
@@ -166,11 +201,15 @@ Status ReadPnpmDocument(const YAML::Node& lock, FileReading& reading) {
       reading.notes.push_back(key + " names no package of the registry");
       continue;
     }
-    if (IsLocal(version) || IsLocal(key)) {
+    const std::string tarball = ScalarOf(MemberOf(member.second, "resolution"), "tarball");
+    if (IsLocal(version) || IsLocal(key) || IsLocal(tarball)) {
       reading.notes.push_back(key + " is a local package");
       continue;
     }
-    reading.entries.push_back({"npm:" + name, version});
+    std::string source = PnpmSourceOf(key, std::stoi(major), member.second);
+    // Its key names no version then, but its URL; its own version is given apart, if at all.
+    if (!source.empty()) version = ScalarOf(member.second, "version");
+    reading.entries.push_back({"npm:" + name, version, std::move(source)});
   }
   return std::nullopt;
 }
@@ -216,7 +255,12 @@ Result<FileReading> ReadYarnBerry(std::string_view text) {
       reading.notes.push_back(resolution + " is a local package");
       continue;
     }
-    reading.entries.push_back({"npm:" + name, ScalarOf(member.second, "version")});
+    // The registry's resolve to "npm:" and their patches to "patch:"; any other protocol, a git
+    // or tarball URL, to elsewhere.
+    const bool registry = range.substr(0, 4) == "npm:" || range.substr(0, 6) == "patch:" ||
+                          range.find(':') == std::string::npos;
+    reading.entries.push_back(
+        {"npm:" + name, ScalarOf(member.second, "version"), registry ? std::string() : range});
   }
   return reading;
 }

@@ -53,7 +53,38 @@ TEST(PnpmLock, ReadsEachVersion) {
            "    name: repo-lib\n"
            "    version: 2.0.0\n",
            {"npm:left-pad 1.3.0", "npm:@types/node 20.8.0", "npm:react-dom 18.2.0",
-            "npm:repo-lib 2.0.0"}},
+            "npm:repo-lib 2.0.0 from https://codeload.github.com/user/repo/tar.gz/0123abc"}},
+          {"v9: packages from git or a URL have it for their source",
+           "lockfileVersion: '9.0'\n"
+           "packages:\n"
+           "  left-pad@1.3.0:\n"
+           "    resolution: {integrity: sha512-l, tarball: https://npm.example/left-pad/-/x.tgz}\n"
+           "  forked@git+https://github.com/user/forked.git#0123abc:\n"
+           "    resolution: {commit: 0123abc, repo: https://github.com/user/forked.git, type: "
+           "git}\n"
+           "    version: 1.0.0\n"
+           "  tarred@https://codeload.github.com/user/tarred/tar.gz/4567def:\n"
+           "    resolution: {tarball: https://codeload.github.com/user/tarred/tar.gz/4567def}\n"
+           "    version: 0.5.0\n"
+           "  bare@https://example.com/bare.tgz: {}\n"
+           "  packed@file:../packed.tgz:\n"
+           "    resolution: {integrity: sha512-p, tarball: file:../packed.tgz}\n",
+           {"npm:left-pad 1.3.0",
+            "npm:forked 1.0.0 from https://github.com/user/forked.git#0123abc",
+            "npm:tarred 0.5.0 from https://codeload.github.com/user/tarred/tar.gz/4567def",
+            "npm:bare from https://example.com/bare.tgz"}},
+          {"v6: a key without its leading slash is not the registry's",
+           "lockfileVersion: '6.0'\n"
+           "packages:\n"
+           "  /left-pad@1.3.0:\n"
+           "    resolution: {integrity: sha512-l}\n"
+           "  github.com/user/forked/0123abc:\n"
+           "    resolution: {commit: 0123abc, repo: \"ssh://git@github.com/user/forked.git\", "
+           "type: git}\n"
+           "    name: forked\n"
+           "    version: 1.0.0\n",
+           {"npm:left-pad 1.3.0",
+            "npm:forked 1.0.0 from ssh://git@github.com/user/forked.git#0123abc"}},
           {"a document for pnpm itself, then the project's",
            "---\n"
            "lockfileVersion: '9.0'\n"
@@ -137,6 +168,23 @@ TEST(YarnBerry, ReadsEntries) {
                    "\"resolve@patch:resolve@npm%3A1.22.8#optional!builtin<compat/"
                    "resolve>::version=1.22.8\"\n",
                    {"npm:@types/node 20.8.0", "npm:left-pad 1.3.0", "npm:resolve 1.22.8"}},
+                  {"entries resolved from git or a URL have it for their source",
+                   "__metadata:\n"
+                   "  version: 8\n"
+                   "\n"
+                   "\"forked@https://github.com/user/forked.git#main\":\n"
+                   "  version: 1.0.0\n"
+                   "  resolution: \"forked@https://github.com/user/forked.git#commit=0123abc\"\n"
+                   "\n"
+                   "\"tarred@https://example.com/tarred.tgz\":\n"
+                   "  version: 0.5.0\n"
+                   "  resolution: \"tarred@https://example.com/tarred.tgz\"\n"
+                   "\n"
+                   "\"left-pad@npm:^1.3.0\":\n"
+                   "  version: 1.3.0\n"
+                   "  resolution: \"left-pad@npm:1.3.0\"\n",
+                   {"npm:forked 1.0.0 from https://github.com/user/forked.git#commit=0123abc",
+                    "npm:tarred 0.5.0 from https://example.com/tarred.tgz", "npm:left-pad 1.3.0"}},
                   {"an entry without a resolution",
                    "__metadata:\n  version: 8\n\"a@npm:1\":\n  version: 1\n",
                    {},

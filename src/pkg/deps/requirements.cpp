@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pkg/deps/readers.h"
+#include "platform/format/quote.h"
 
 namespace orvex::pkg::deps {
 namespace {
@@ -24,23 +25,37 @@ std::string_view StripComment(std::string_view line) {
   return line;
 }
 
-// The file that an include option names ("-r base.txt", "-rbase.txt", "--requirement=base.txt"),
-// or nothing when the option includes nothing.
-std::string_view IncludedFile(std::string_view option) {
-  for (std::string_view name : {"--requirement", "--constraint"}) {
-    if (option.substr(0, name.size()) == name) {
-      std::string_view rest = option.substr(name.size());
-      if (!rest.empty() && rest.front() == '=') return Trim(rest.substr(1));
-      if (!rest.empty() && IsSpace(rest.front())) return Trim(rest);
-      return {};
-    }
+// The value of an option given by its short or long name ("-r base.txt", "-rbase.txt",
+// "--requirement=base.txt", "--requirement base.txt"), or nothing when the option is another
+// one or has no value.
+std::string_view OptionValue(std::string_view option, std::string_view shortName,
+                             std::string_view longName) {
+  if (option.substr(0, longName.size()) == longName) {
+    std::string_view rest = option.substr(longName.size());
+    if (!rest.empty() && rest.front() == '=') return Trim(rest.substr(1));
+    if (!rest.empty() && IsSpace(rest.front())) return Trim(rest);
+    return {};
   }
-  if (option.size() > 2 && (option.substr(0, 2) == "-r" || option.substr(0, 2) == "-c")) {
+  if (option.size() > 2 && option.substr(0, 2) == shortName) {
     std::string_view rest = Trim(option.substr(2));
     if (!rest.empty() && rest.front() == '=') rest = Trim(rest.substr(1));
     return rest;
   }
   return {};
+}
+
+// The first word of a line: up to white space.
+std::string_view FirstWord(std::string_view line) {
+  return line.substr(0, line.find_first_of(" \t"));
+}
+
+// Whether a word ends as a file of a built package does (a wheel or a source archive).
+bool IsArchive(std::string_view word) {
+  for (std::string_view end :
+       {".whl", ".zip", ".tar.gz", ".tgz", ".tar.bz2", ".tbz", ".tar.xz", ".txz", ".tar"}) {
+    if (word.size() > end.size() && word.substr(word.size() - end.size()) == end) return true;
+  }
+  return false;
 }
 
 // A line that names a file, a folder or a URL instead of a package of the index.
@@ -53,7 +68,16 @@ bool IsPathOrUrl(std::string_view line) {
   const char c = line.front();
   if (c == '.' || c == '/' || c == '~' || c == '\\') return true;
   if (line.size() > 2 && line[1] == ':' && (line[2] == '\\' || line[2] == '/')) return true;
-  return line.substr(0, 5) == "file:";
+  if (line.substr(0, 5) == "file:") return true;
+  // A name of the index holds no path separator and does not end as a package file does.
+  const std::string_view word = FirstWord(line).substr(0, line.find(';'));
+  return word.find_first_of("/\\") != std::string_view::npos || IsArchive(word);
+}
+
+// The note on a line left out because it names no package of the index.
+std::string NotOfTheIndex(size_t number, std::string_view what) {
+  return "line " + std::to_string(number) + ": " + platform::format::Quote(what) +
+         " is not a package of the index";
 }
 
 }  // namespace
@@ -74,12 +98,17 @@ Result<FileReading> ReadRequirements(std::string_view text) {
     const std::string_view line = Trim(StripComment(joined));
     if (line.empty()) continue;
     if (line.front() == '-') {
-      const std::string_view file = IncludedFile(line);
-      if (!file.empty()) reading.includes.emplace_back(file);
+      if (const auto file = OptionValue(line, "-r", "--requirement"); !file.empty()) {
+        reading.includes.emplace_back(file);
+      } else if (const auto file = OptionValue(line, "-c", "--constraint"); !file.empty()) {
+        reading.constraints.emplace_back(file);
+      } else if (const auto what = OptionValue(line, "-e", "--editable"); !what.empty()) {
+        reading.notes.push_back(NotOfTheIndex(number, FirstWord(what)));
+      }
       continue;
     }
     if (IsPathOrUrl(line)) {
-      reading.notes.push_back("line " + std::to_string(number) + ": not a package of the index");
+      reading.notes.push_back(NotOfTheIndex(number, FirstWord(line)));
       continue;
     }
     size_t at = 0;
@@ -93,8 +122,9 @@ Result<FileReading> ReadRequirements(std::string_view text) {
       rest = Trim(rest.substr(close + 1));
     }
     if (!rest.empty() && rest.front() == '@') {
-      reading.notes.push_back("line " + std::to_string(number) + ": " + name +
-                              " comes from a URL, not from the index");
+      reading.notes.push_back("line " + std::to_string(number) + ": " + name + " comes from " +
+                              platform::format::Quote(FirstWord(Trim(rest.substr(1)))) +
+                              ", not from the index");
       continue;
     }
     // The version specifiers end at the markers (';') or at the options of the line.

@@ -41,9 +41,36 @@ TEST(Requirements, NamesIncludedFiles) {
       "-r base.txt\n--requirement=dev.txt\n-c constraints.txt\n--constraint more.txt\n"
       "-rsub/other.txt\n--no-binary :all:\nflask\n");
   ASSERT_TRUE(got.ok()) << got.error().message();
-  EXPECT_EQ(got->includes, (std::vector<std::string>{"base.txt", "dev.txt", "constraints.txt",
-                                                     "more.txt", "sub/other.txt"}));
+  EXPECT_EQ(got->includes, (std::vector<std::string>{"base.txt", "dev.txt", "sub/other.txt"}));
+  EXPECT_EQ(got->constraints, (std::vector<std::string>{"constraints.txt", "more.txt"}));
   EXPECT_EQ(Shown(*got), std::vector<std::string>{"pypi:flask"});
+}
+
+TEST(Requirements, NamesWhatItLeavesOut) {
+  auto got = ReadRequirements(
+      "-e git+https://github.com/example/thing.git#egg=thing\n"
+      "--editable=./local/package\n"
+      "https://example.com/archive/pkg-1.0.tar.gz --hash=sha256:00\n"
+      "./dist/pkg-1.0-py3-none-any.whl\n"
+      "pkg-1.0-py3-none-any.whl ; python_version >= \"3.8\"\n"
+      "sub/folder\n"
+      "pkg-from-url @ https://example.com/pkg-1.0.whl\n"
+      "--index-url https://pypi.example/simple\n"
+      "zope.tar-ball==1.0\n");
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  EXPECT_EQ(got->notes,
+            (std::vector<std::string>{
+                "line 1: \"git+https://github.com/example/thing.git#egg=thing\" is not a package "
+                "of the index",
+                "line 2: \"./local/package\" is not a package of the index",
+                "line 3: \"https://example.com/archive/pkg-1.0.tar.gz\" is not a package of the "
+                "index",
+                "line 4: \"./dist/pkg-1.0-py3-none-any.whl\" is not a package of the index",
+                "line 5: \"pkg-1.0-py3-none-any.whl\" is not a package of the index",
+                "line 6: \"sub/folder\" is not a package of the index",
+                "line 7: pkg-from-url comes from \"https://example.com/pkg-1.0.whl\", not from the "
+                "index"}));
+  EXPECT_EQ(Shown(*got), std::vector<std::string>{"pypi:zope-tar-ball 1.0"});
 }
 
 TEST(Requirements, NormalizesNamesAsTheIndex) {

@@ -12,7 +12,8 @@
 namespace orvex::pkg::deps {
 
 // A fixture file and what its reader should make of it: "package version" per entry (the
-// package alone where the file names no version), or the error's text.
+// package alone where the file names no version; " from SOURCE" after it for one from elsewhere
+// than the registry), or the error's text.
 struct ReaderCase {
   ReaderCase(std::string name, std::string text, std::vector<std::string> entries,
              std::string error = "")
@@ -30,7 +31,9 @@ struct ReaderCase {
 inline std::vector<std::string> Shown(const FileReading& reading) {
   std::vector<std::string> shown;
   for (const Entry& e : reading.entries) {
-    shown.push_back(e.version.empty() ? e.package : e.package + " " + e.version);
+    std::string line = e.version.empty() ? e.package : e.package + " " + e.version;
+    if (!e.source.empty()) line += " from " + e.source;
+    shown.push_back(std::move(line));
   }
   return shown;
 }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pkg/deps/npm_source.h"
 #include "pkg/deps/readers.h"
 
 namespace orvex::pkg::deps {
@@ -59,12 +60,15 @@ Result<FileReading> ReadYarnClassic(std::string_view text) {
   std::vector<std::string> names;         // packages of the open entry
   std::unordered_set<std::string> named;  // the same, to find a repeat at once
   std::string version;
+  std::string resolved;  // where its tarball or repository is
   bool open = false;
   auto close = [&] {
-    for (const auto& name : names) reading.entries.push_back({"npm:" + name, version});
+    const std::string source = NpmSourceOf(resolved);
+    for (const auto& name : names) reading.entries.push_back({"npm:" + name, version, source});
     names.clear();
     named.clear();
     version.clear();
+    resolved.clear();
     open = false;
   };
   size_t number = 0;
@@ -97,6 +101,8 @@ Result<FileReading> ReadYarnClassic(std::string_view text) {
       const size_t space = trimmed.find(' ');
       if (space != std::string_view::npos && trimmed.substr(0, space) == "version") {
         version = std::string(Unquote(Trim(trimmed.substr(space + 1))));
+      } else if (space != std::string_view::npos && trimmed.substr(0, space) == "resolved") {
+        resolved = std::string(Unquote(Trim(trimmed.substr(space + 1))));
       }
     }
   }

@@ -30,6 +30,23 @@ TEST(YarnClassic, ReadsEntries) {
            "my-lib@file:../my-lib:\n"
            "  version \"0.0.1\"\n",
            {"npm:@babel/code-frame 7.22.13", "npm:left-pad 1.3.0", "npm:string-width 4.2.3"}},
+          {"entries resolved from git or a URL have it for their source",
+           "left-pad@^1.3.0:\n"
+           "  version \"1.3.0\"\n"
+           "  resolved \"https://registry.yarnpkg.com/left-pad/-/left-pad-1.3.0.tgz#5b8a3a7\"\n"
+           "\n"
+           "\"forked@git+https://github.com/user/forked.git#main\", forked@user/forked:\n"
+           "  version \"1.0.0\"\n"
+           "  resolved \"git+https://github.com/user/forked.git#0123abc\"\n"
+           "\n"
+           "tarred@https://example.com/tarred.tgz:\n"
+           "  version \"0.5.0\"\n"
+           "  resolved \"https://example.com/tarred.tgz#89ab\"\n"
+           "  dependencies:\n"
+           "    resolved \"git+https://not.the/entry.git\"\n",
+           {"npm:left-pad 1.3.0",
+            "npm:forked 1.0.0 from git+https://github.com/user/forked.git#0123abc",
+            "npm:tarred 0.5.0 from https://example.com/tarred.tgz#89ab"}},
           {"an entry without a version", "left-pad@^1.3.0:\n  resolved \"x\"\n", {"npm:left-pad"}},
           {"a header without a colon",
            "# yarn lockfile v1\nleft-pad@^1.3.0\n  version \"1.3.0\"\n",
