@@ -267,11 +267,14 @@ class Collector {
     std::error_code ec;
     const std::string canonical = fs::weakly_canonical(fs::path(shown), ec).string();
     const std::string key = ec ? shown : canonical;
-    // Named on the command line or included as requirements, a file is a list of dependencies
-    // whatever else names it; found by walking, it is one unless a file names it as a constraint.
+    // Named on the command line, included as requirements or called requirements, a file is a
+    // list of dependencies whatever else names it ("-c requirements.txt" in a development file
+    // pins the versions the product uses); one found only for its folder ("requirements/
+    // constraints.txt") is one unless a file names it as a constraint.
     if (constraint) {
       pending_.constraints.insert(key);
-    } else if (met != Met::kWalked) {
+    } else if (met != Met::kWalked ||
+               fs::path(shown).filename().string().find("requirements") != std::string::npos) {
       pending_.lists.insert(key);
     }
     if (!seen_.insert(key).second) return std::nullopt;

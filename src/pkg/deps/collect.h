@@ -33,8 +33,9 @@ using Skipped = std::function<void(const std::string& path, const std::string& r
 //
 // A package that a file takes from elsewhere than the registry (Entry::source) is a package of
 // its own beside the registry's, with a debug line. A file named as a constraint (`-c`) names no
-// package, unless it is also named on the command line or included as a list of requirements:
-// the versions it gives fill those of a package that no file gives a version.
+// package, unless it is also named on the command line, included as a list of requirements or
+// found in a folder by a name holding "requirements": the versions it gives fill those of a
+// package that no file gives a version.
 Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
                                      const Debug& debug, const Skipped& skipped);
 

@@ -199,6 +199,17 @@ TEST_F(CollectTest, ConstraintsFillVersionsAndNameNoPackage) {
   EXPECT_EQ(Run({"requirements"}),
             std::vector<std::string>{
                 "pypi:requests [requirements/base.txt requirements/constraints.txt] [2.32.0]"});
+  // A requirements file that another takes its versions from is listed still, read before or
+  // after the other.
+  Write("layers/requirements.txt", "requests==2.32.0\nurllib3==2.2.0\n");
+  Write("layers/requirements-dev.in", "-c requirements.txt\nrequests\npytest\n");
+  Write("layers/requirements.in", "-c requirements.txt\nrequests\n");
+  EXPECT_EQ(
+      Run({"layers"}),
+      (std::vector<std::string>{"pypi:requests [layers/requirements-dev.in layers/requirements.txt "
+                                "layers/requirements.in] [2.32.0]",
+                                "pypi:pytest [layers/requirements-dev.in] []",
+                                "pypi:urllib3 [layers/requirements.txt] [2.2.0]"}));
 }
 
 TEST_F(CollectTest, FindsRequirementsFilesByTheirOtherNames) {
