@@ -9,6 +9,7 @@
 #include "cmd/version.h"
 #include "pkg/api/redact.h"
 #include "pkg/build/build.h"
+#include "pkg/config/transfer.h"
 #include "pkg/logging/logger.h"
 #include "platform/cli/execute.h"
 #include "platform/output/writer.h"
@@ -36,6 +37,8 @@ Status MakeRun(pkg::config::Context& run, const platform::cli::Command& cmd, int
   }
   auto config = pkg::config::LoadConfig(cmd);
   if (!config) return config.error();
+  auto transfer = pkg::config::LoadTransferSettings();
+  if (!transfer) return transfer.error();
   run.config = std::make_shared<const pkg::config::OrvexConfig>(*config);
   run.form = platform::output::FormOf(config->OutputFormat);
   auto mask = std::make_shared<const pkg::api::SecretMask>(config->ApiToken, config->OrvexUrl);
@@ -47,8 +50,10 @@ Status MakeRun(pkg::config::Context& run, const platform::cli::Command& cmd, int
     return true;
   });
   run.log->Debug("Orvex Url: " + config->OrvexUrl);
-  auto client =
-      pkg::api::New(config->OrvexUrl, config->ApiToken, config->VerboseLevel > 2, mask, connection);
+  pkg::api::Sending sending{transfer->parallel, transfer->retries,
+                            [log = run.log](std::string_view line) { log->Debug(line); }};
+  auto client = pkg::api::New(config->OrvexUrl, config->ApiToken, config->VerboseLevel > 2, mask,
+                              connection, std::move(sending));
   if (!client.ok()) return client.error();
   run.client = std::move(client).value();
   return std::nullopt;

@@ -1,5 +1,6 @@
 #include "cmd/get/bulk.h"
 
+#include "pkg/api/ahead.h"
 #include "pkg/file/file.h"
 #include "platform/json/writer.h"
 #include "platform/output/form.h"
@@ -27,6 +28,18 @@ Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery&
   bool json = ctx.form == platform::output::Form::Json;
   std::vector<platform::json::Value> gathered;
   auto progress = BulkProgress(ctx, lines->size());
+  // Nothing is asked past the first line that makes no request: the list stops there.
+  auto plan = [&] {
+    std::vector<std::string> paths;
+    for (const auto& line : *lines) {
+      auto path = query.path(line);
+      if (!path.ok()) break;
+      paths.push_back(std::move(path).value());
+    }
+    return paths;
+  };
+  std::optional<pkg::api::ListAhead> ahead;
+  if (query.path) ahead.emplace(ctx, plan, false);
   for (const auto& line : *lines) {
     auto answer = query.request(line);
     if (!answer.ok()) return answer.error();

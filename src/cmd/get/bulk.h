@@ -36,6 +36,9 @@ platform::output::ProgressLine BulkProgress(const Context& ctx, size_t total);
 struct PerLineQuery {
   std::string_view failMessage;  // logged when the list file cannot be read
   std::function<Result<platform::json::Value>(const std::string& line)> request;
+  // The path of the GET that `request` sends for a line, or why it sends none (the list then
+  // stops there). When given, the requests may be sent ahead (see pkg/api/ahead.h).
+  std::function<Result<std::string>(const std::string& line)> path;
   std::function<Status(const platform::json::Value& answer, const std::string& line)> printPretty;
 };
 Status RunPerLine(const Context& ctx, std::string_view path, const PerLineQuery& query);

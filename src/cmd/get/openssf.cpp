@@ -22,6 +22,7 @@ constexpr RepoListQuery kScorecards = {
     .examples = {"orvex get ossf-scorecard 52589524",
                  "orvex get ossf-scorecard file:repositories.txt"},
     .get = pkg::repo::GetSingleOpenssfScore,
+    .endpoint = "ossf_scorecards",
     .output = pkg::repo::OutputOpenssfScoreResults,
     .readFailure = "failed to read packages file",
 };

@@ -19,6 +19,7 @@ constexpr RepoListQuery kReleases = {
     .subject = "releases argument",
     .examples = {"orvex get releases 52589524", "orvex get releases file:repositories.txt"},
     .get = pkg::repo::GetSingleRepoReleases,
+    .endpoint = "releases",
     .output = pkg::repo::OutputReleaseResults,
     .readFailure = "failed to read repositories file",
 };

@@ -1,6 +1,7 @@
 #include "cmd/get/repository.h"
 
 #include "cmd/get/bulk.h"
+#include "pkg/repo/get.h"
 
 namespace orvex::cmd::get {
 
@@ -21,6 +22,7 @@ Status ProcessBulkRepos(const Context& ctx, const RepoListQuery& query, const st
   PerLineQuery perLine;
   perLine.failMessage = query.readFailure;
   perLine.request = [&](const std::string& line) { return query.get(ctx, line); };
+  perLine.path = [&](const std::string& line) { return pkg::repo::RepoPath(line, query.endpoint); };
   perLine.printPretty = [&](const platform::json::Value& answer, const std::string& line) {
     return query.output(ctx.form, answer, line, ctx.output());
   };

@@ -25,6 +25,7 @@ struct RepoListQuery {
   std::string_view subject;
   std::array<std::string_view, 2> examples;
   Result<platform::json::Value> (*get)(const Context&, const std::string& repoId);
+  std::string_view endpoint;  // what `get` asks for: /repository/{id}/<endpoint>
   Status (*output)(platform::output::Form, const platform::json::Value& results,
                    const std::string& repoId, platform::output::Writer&);
   std::string_view readFailure;

@@ -19,6 +19,7 @@ constexpr RepoListQuery kTags = {
     .subject = "tags argument",
     .examples = {"orvex get tags 52589524", "orvex get tags file:repositories.txt"},
     .get = pkg::repo::GetSingleRepoTags,
+    .endpoint = "tags",
     .output = pkg::repo::OutputTagResults,
     .readFailure = "failed to read repositories file",
 };

@@ -20,6 +20,7 @@ constexpr RepoListQuery kUsers = {
     .subject = "repository argument",
     .examples = {"orvex get users 1234567", "orvex get users file:repositories.txt"},
     .get = pkg::repo::GetSingleRepoUsers,
+    .endpoint = "users",
     .output = pkg::repo::OutputUsersResults,
     .readFailure = "failed to read repositories file",
 };

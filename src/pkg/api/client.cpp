@@ -1,8 +1,12 @@
 #include "pkg/api/client.h"
 
 #include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
+#include "pkg/api/ahead.h"
 #include "pkg/api/trace.h"
 #include "pkg/build/build.h"
 #include "platform/http/system_transport.h"
@@ -17,21 +21,65 @@ void ToStderr(std::string_view text) {
   platform::output::Stderr().Write(text);
 }
 
+void SleepFor(Wait wait) {
+  std::this_thread::sleep_for(wait);
+}
+
+// From 0 up to 1; several threads may ask at once.
+double RandomUnit() {
+  static std::mutex mutex;
+  static std::mt19937_64 engine{std::random_device{}()};
+  std::lock_guard lock(mutex);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+}
+
+// "0.5s", "1.25s", "3s".
+std::string WaitText(Wait wait) {
+  std::string text = std::to_string(wait.count() / 1000);
+  if (long long ms = wait.count() % 1000; ms != 0) {
+    std::string fraction = std::to_string(1000 + ms).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text + "s";
+}
+
 }  // namespace
 
 Client::Client(Settings settings, std::unique_ptr<http::Session> session, TraceSink sink,
-               std::shared_ptr<const SecretMask> mask)
+               std::shared_ptr<const SecretMask> mask, Sleeper sleep, Random random)
     : settings_(std::move(settings)),
       session_(std::move(session)),
       sink_(std::move(sink)),
-      mask_(std::move(mask)) {
+      mask_(std::move(mask)),
+      sleep_(std::move(sleep)),
+      random_(std::move(random)) {
   if (!sink_) sink_ = ToStderr;
   if (!mask_) mask_ = std::make_shared<const SecretMask>(settings_.token, settings_.baseUrl);
+  if (!sleep_) sleep_ = SleepFor;
+  if (!random_) random_ = RandomUnit;
 }
 
 Result<http::Response> Client::Execute(std::string_view method, std::string_view path,
                                        const Query& query, std::optional<std::string> body,
                                        http::Headers headers) {
+  Result<http::Request> request = Form(method, path, query, std::move(body), std::move(headers));
+  if (!request.ok()) return request.error();
+  if (ahead_ != nullptr) {
+    if (std::optional<Exchanged> ready = ahead_->Take(*request)) {
+      for (const Retried& r : ready->retried) Tell(*request, r);
+      if (ready->outcome.ok() && settings_.debug) Trace(*ready->outcome);
+      return std::move(ready->outcome);
+    }
+  }
+  Result<http::Response> response = Exchange(*request, [&](Retried&& r) { Tell(*request, r); });
+  if (response.ok() && settings_.debug) Trace(*response);
+  return response;
+}
+
+Result<http::Request> Client::Form(std::string_view method, std::string_view path,
+                                   const Query& query, std::optional<std::string> body,
+                                   http::Headers headers) const {
   Result<std::string> url = FormUrl(settings_.baseUrl, path, query);
   if (!url.ok()) return url.error();
   http::Request request;
@@ -45,9 +93,38 @@ Result<http::Response> Client::Execute(std::string_view method, std::string_view
   if (!http::FindHeader(request.headers, "Authorization")) {
     request.headers.push_back({"Authorization", "Bearer " + settings_.token});
   }
-  Result<http::Response> response = session_->Do(request);
-  if (response.ok() && settings_.debug) Trace(*response);
-  return response;
+  return request;
+}
+
+Result<http::Response> Client::Exchange(const http::Request& request,
+                                        const std::function<void(Retried&&)>& onRetry) {
+  for (int retried = 0;; ++retried) {
+    bool refusedOrReset = false;
+    Result<http::Response> outcome = session_->Do(request, &refusedOrReset);
+    if (settings_.retries == 0) return outcome;
+    std::optional<Wait> wait = RetryWait(Sent{&outcome, refusedOrReset}, retried, settings_.retries,
+                                         std::chrono::system_clock::now(), random_());
+    if (!wait) return outcome;
+    onRetry(Retried{std::move(outcome), *wait, retried + 1});
+    sleep_(*wait);
+  }
+}
+
+void Client::Tell(const http::Request& request, const Retried& retried) {
+  std::string what;
+  if (retried.outcome.ok()) {
+    if (settings_.debug) Trace(*retried.outcome);
+    what = http::MethodWord(request.method) + " \"" + request.url +
+           "\": " + retried.outcome->StatusLine();
+  } else {
+    what = retried.outcome.error().message();
+  }
+  if (!settings_.retryNote) return;
+  std::string line = "sending again in " + WaitText(retried.wait) + " (retry " +
+                     std::to_string(retried.retry) + " of " + std::to_string(settings_.retries) +
+                     "): " + what;
+  Mask(line);
+  settings_.retryNote(line);
 }
 
 void Client::Trace(const http::Response& response) {
@@ -70,21 +147,26 @@ std::string UserAgent() {
 
 Result<std::shared_ptr<Client>> New(std::string_view serviceUrl, std::string token, bool debug,
                                     std::shared_ptr<const SecretMask> mask,
-                                    const Connection& connection) {
+                                    const Connection& connection, Sending sending) {
   std::string base(serviceUrl);
   while (!base.empty() && base.back() == '/') base.pop_back();
-  std::unique_ptr<http::Transport> transport;
-  if (connection.transport) {
-    transport = connection.transport();
-  } else {
+  http::Session::TransportFactory transport = connection.transport;
+  if (!transport) {
     auto roots = http::TrustedRoots::FromEnvironment();
     if (!roots.ok()) return roots.error();
-    transport = http::NewSystemTransport(http::ProxyEnvironment::FromEnvironment(), *roots);
+    transport = [proxies = http::ProxyEnvironment::FromEnvironment(), roots = *roots] {
+      return http::NewSystemTransport(proxies, roots);
+    };
   }
+  // One transport, so one connection, unless a list may have several requests in flight.
+  std::unique_ptr<http::Session> session =
+      sending.parallel > 1
+          ? std::make_unique<http::Session>(std::move(transport), connection.session)
+          : std::make_unique<http::Session>(transport(), connection.session);
   return std::make_shared<Client>(
-      Client::Settings{std::move(base), UserAgent(), std::move(token), debug},
-      std::make_unique<http::Session>(std::move(transport), connection.session), connection.trace,
-      std::move(mask));
+      Client::Settings{std::move(base), UserAgent(), std::move(token), debug, sending.parallel,
+                       sending.retries, std::move(sending.retryNote)},
+      std::move(session), connection.trace, std::move(mask), connection.sleep, connection.random);
 }
 
 }  // namespace orvex::pkg::api

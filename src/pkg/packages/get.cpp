@@ -1,5 +1,6 @@
 #include "pkg/packages/get.h"
 
+#include "pkg/api/ahead.h"
 #include "pkg/api/path.h"
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
@@ -7,8 +8,10 @@
 
 namespace orvex::pkg::packages {
 
-Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& packageText) {
-  const auto& log = ctx.log;
+namespace {
+
+// The request path of a package text: "/package/" + SYSTEM + "/" + name.
+Result<std::string> PackagePath(const std::string& packageText) {
   size_t colon = packageText.find(':');
   if (colon == std::string::npos) {
     return Error("package format should be 'system:name', got: " + packageText);
@@ -21,10 +24,18 @@ Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& p
     return Error::Wrap("invalid package " + platform::format::Quote(packageText),
                        system.ok() ? name.error() : system.error());
   }
-  std::string path = "/package/" + *system + "/" + *name;
+  return "/package/" + *system + "/" + *name;
+}
+
+}  // namespace
+
+Result<Lookup> GetSinglePackage(const config::Context& ctx, const std::string& packageText) {
+  const auto& log = ctx.log;
+  auto path = PackagePath(packageText);
+  if (!path.ok()) return path.error();
 
   Lookup lookup;
-  auto answer = api::Send(ctx, "GET", path, api::Holder::Object);
+  auto answer = api::Send(ctx, "GET", *path, api::Holder::Object);
   if (answer.ok()) lookup.status = answer->status;
   if (!answer.ok()) {
     log->Debug("failed to get package: " + packageText, answer.error());
@@ -44,6 +55,17 @@ BulkResult GetBulkPackages(const config::Context& ctx, const std::vector<std::st
                            const std::function<void()>& lineDone) {
   const auto& log = ctx.log;
   BulkResult result;
+  // A text that makes no request is passed over, as the loop passes over it.
+  api::ListAhead ahead(
+      ctx,
+      [&packages] {
+        std::vector<std::string> paths;
+        for (const auto& text : packages) {
+          if (auto path = PackagePath(text); path.ok()) paths.push_back(std::move(path).value());
+        }
+        return paths;
+      },
+      true);
   for (const auto& text : packages) {
     auto lookup = GetSinglePackage(ctx, text);
     if (!lookup.ok()) {

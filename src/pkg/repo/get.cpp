@@ -8,10 +8,7 @@
 #include "platform/json/typed.h"
 
 namespace orvex::pkg::repo {
-namespace {
 
-// The request path /repository/{id}/{endpoint}; an id that would leave its place in the path
-// is refused.
 Result<std::string> RepoPath(const std::string& repoId, std::string_view endpoint) {
   auto id = api::PathPart(repoId);
   if (!id.ok()) {
@@ -19,6 +16,8 @@ Result<std::string> RepoPath(const std::string& repoId, std::string_view endpoin
   }
   return "/repository/" + *id + "/" + std::string(endpoint);
 }
+
+namespace {
 
 // One list request. A request that cannot be formed or sent, or whose answer is not a list of
 // objects, fails with `failure` and the cause.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "pkg/config/context.h"
 #include "pkg/repo/repo.h"
@@ -12,6 +13,10 @@
 // type); an error answer fails with "API error: <body>". The id keeps its place in the request
 // path: an id with a "." or ".." segment is refused before anything is sent.
 namespace orvex::pkg::repo {
+
+// The request path /repository/{id}/{endpoint}; an id that would leave its place in the path
+// is refused.
+Result<std::string> RepoPath(const std::string& repoId, std::string_view endpoint);
 
 // GET /repository/{id}/ossf_scorecards; failures read "failed to get openssf scorecard data:
 // <cause>".

@@ -1,5 +1,6 @@
 #include "pkg/user/get.h"
 
+#include "pkg/api/ahead.h"
 #include "pkg/api/path.h"
 #include "pkg/api/send.h"
 #include "platform/format/quote.h"
@@ -27,6 +28,19 @@ Result<platform::json::Value> GetSingleUser(const config::Context& ctx, int64_t 
 Result<BulkResult> GetBulkUsers(const config::Context& ctx, const std::vector<std::string>& users,
                                 const std::function<void()>& lineDone) {
   BulkResult result;
+  // Nothing is asked past the first line that is not an id.
+  api::ListAhead ahead(
+      ctx,
+      [&users] {
+        std::vector<std::string> paths;
+        for (const auto& line : users) {
+          auto id = ParseUserID(line);
+          if (!id.ok()) break;
+          paths.push_back("/user/id/" + std::to_string(*id));
+        }
+        return paths;
+      },
+      false);
   for (const auto& line : users) {
     auto id = ParseUserID(line);
     if (!id.ok()) return id.error();

@@ -259,6 +259,7 @@ struct CurlTransport::Impl {
   Options options;
   CURL* handle = nullptr;
   HandshakeLimit handshake{kTlsHandshakeLimit};
+  bool refusedOrReset = false;  // of the last exchange that failed
 
   // The settings shared by every exchange of the run, made once: the handle is kept (never
   // reset) so that its connection and these settings serve all requests. The library keeps no
@@ -364,7 +365,11 @@ struct CurlTransport::Impl {
     }
     // The library refuses one header line that is too long for it as if memory ran out.
     if (rc == CURLE_OUT_OF_MEMORY && !t.headersEnded) return Error(kHeadersTooLarge);
-    if (rc != CURLE_OK) return Error(Cause(rc, errbuf));
+    if (rc != CURLE_OK) {
+      refusedOrReset = rc == CURLE_COULDNT_CONNECT ||
+                       ((rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR) && t.headerBytes == 0);
+      return Error(Cause(rc, errbuf));
+    }
     // A header section cut off by the end of the connection is no answer, whatever came of it.
     if (!t.headersEnded) return Error("the connection closed before the answer's headers ended");
     Response& r = t.response;
@@ -403,8 +408,13 @@ CurlTransport::~CurlTransport() {
 }
 
 Result<Response> CurlTransport::RoundTrip(const Request& request, size_t maxBody) {
+  impl_->refusedOrReset = false;
   if (impl_->handle == nullptr) return Error("cannot create a transfer handle");
   return impl_->Perform(request, maxBody);
+}
+
+bool CurlTransport::LastFailureRefusedOrReset() const {
+  return impl_->refusedOrReset;
 }
 
 }  // namespace orvex::platform::http

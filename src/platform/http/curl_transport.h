@@ -31,6 +31,7 @@ class CurlTransport : public Transport {
   CurlTransport& operator=(const CurlTransport&) = delete;
 
   Result<Response> RoundTrip(const Request& request, size_t maxBody) override;
+  bool LastFailureRefusedOrReset() const override;
 
  private:
   struct Impl;

@@ -52,10 +52,37 @@ std::string MethodWord(std::string_view method) {
 
 Session::Session(std::unique_ptr<Transport> transport) : Session(std::move(transport), Options{}) {}
 
-Session::Session(std::unique_ptr<Transport> transport, Options options)
-    : transport_(std::move(transport)), options_(options) {}
+Session::Session(std::unique_ptr<Transport> transport, Options options) : options_(options) {
+  idle_.push_back(std::move(transport));
+}
 
-Result<Response> Session::Do(const Request& request) {
+Session::Session(TransportFactory factory, Options options)
+    : factory_(std::move(factory)), options_(options) {
+  idle_.push_back(factory_());
+}
+
+std::unique_ptr<Transport> Session::Borrow() {
+  std::unique_lock lock(mutex_);
+  if (idle_.empty() && factory_) {
+    lock.unlock();
+    return factory_();
+  }
+  returned_.wait(lock, [this] { return !idle_.empty(); });
+  std::unique_ptr<Transport> transport = std::move(idle_.back());
+  idle_.pop_back();
+  return transport;
+}
+
+void Session::GiveBack(std::unique_ptr<Transport> transport) {
+  {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(transport));
+  }
+  returned_.notify_one();
+}
+
+Result<Response> Session::Do(const Request& request, bool* refusedOrReset) {
+  if (refusedOrReset != nullptr) *refusedOrReset = false;
   auto start = std::chrono::steady_clock::now();
   Request current = request;
   auto fail = [&](const std::string& cause) {
@@ -68,12 +95,28 @@ Result<Response> Session::Do(const Request& request) {
     if (scheme.find('/') != std::string::npos) scheme.clear();
     return fail("unsupported protocol scheme \"" + scheme + "\"");
   }
+  // The transport goes back when the exchange ends, whichever way.
+  struct Lent {
+    Session* session;
+    std::unique_ptr<Transport> transport;
+    ~Lent() { session->GiveBack(std::move(transport)); }
+  } lent{this, Borrow()};
+  Transport& transport = *lent.transport;
   for (int redirects = 0;; ++redirects) {
-    Request wire = OnTheWire(current, jar_);
-    Result<Response> answer = transport_->RoundTrip(wire, options_.maxAnswer);
-    if (!answer.ok()) return fail(answer.error().message());
+    Request wire = [&] {
+      std::lock_guard lock(mutex_);
+      return OnTheWire(current, jar_);
+    }();
+    Result<Response> answer = transport.RoundTrip(wire, options_.maxAnswer);
+    if (!answer.ok()) {
+      if (refusedOrReset != nullptr) *refusedOrReset = transport.LastFailureRefusedOrReset();
+      return fail(answer.error().message());
+    }
     Response& r = *answer;
-    jar_.Store(wire.url, r.headers, CookieJar::Clock::now());
+    {
+      std::lock_guard lock(mutex_);
+      jar_.Store(wire.url, r.headers, CookieJar::Clock::now());
+    }
     const std::string* location = FindHeader(r.headers, "Location");
     if (IsRedirect(r.status) && location != nullptr && !location->empty()) {
       if (redirects == kMaxRedirects) {

@@ -270,11 +270,21 @@ class WinHttpTransport : public Transport {
   WinHttpTransport& operator=(const WinHttpTransport&) = delete;
 
   Result<Response> RoundTrip(const Request& request, size_t maxBody) override;
+  bool LastFailureRefusedOrReset() const override { return refusedOrReset_; }
 
  private:
   ProxyEnvironment proxies_;
   TrustedRoots roots_;  // Windows checks servers against its own certificate store
   HINTERNET session_ = nullptr;
+  bool refusedOrReset_ = false;  // of the last exchange that failed
+
+  // The failure of sending or of waiting for the answer's head: refused or reset there, the
+  // request may be sent again.
+  Error NoAnswer(DWORD code, const ExchangeEvents& events, bool viaProxy) {
+    refusedOrReset_ =
+        code == ERROR_WINHTTP_CANNOT_CONNECT || code == ERROR_WINHTTP_CONNECTION_ERROR;
+    return Error(WithStoreNote(Cause(code, events, viaProxy, false)));
+  }
 
   // A failed handshake or refused certificate, when SSL_CERT_FILE or SSL_CERT_DIR named the
   // authorities to trust, says that Windows did not use them.
@@ -290,6 +300,7 @@ class WinHttpTransport : public Transport {
 };
 
 Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxBody) {
+  refusedOrReset_ = false;
   if (session_ == nullptr) return Error("cannot open the system's HTTP library");
   UrlParts parts;
   if (!SplitUrl(request.url, parts)) return Error("malformed URL");
@@ -391,14 +402,14 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                           bodySize == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
                           bodySize, bodySize, 0)) {
-    return Error(WithStoreNote(Cause(GetLastError(), events, !proxy.empty(), false)));
+    return NoAnswer(GetLastError(), events, !proxy.empty());
   }
   DWORD unbounded = 0;
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &unbounded, sizeof(unbounded));
   WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &unbounded, sizeof(unbounded));
   events.connected = false;  // a time-out from here on is no handshake's
   if (!WinHttpReceiveResponse(h, nullptr)) {
-    return Error(WithStoreNote(Cause(GetLastError(), events, !proxy.empty(), false)));
+    return NoAnswer(GetLastError(), events, !proxy.empty());
   }
 
   // The head's size bound holds whether or not the library keeps its own.

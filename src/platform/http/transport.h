@@ -47,6 +47,11 @@ class Transport {
   // whole answer came, with the cause alone (the caller names the request). The answer's
   // status, reason, protocol, headers and body are filled; nothing else.
   virtual Result<Response> RoundTrip(const Request& request, size_t maxBody) = 0;
+
+  // Whether the last RoundTrip that failed got not one byte of an answer because the connection
+  // was refused, or reset before the answer began: such a request may be sent again. Not after
+  // a time-out, a failed name lookup or TLS handshake, or an answer cut short.
+  virtual bool LastFailureRefusedOrReset() const { return false; }
 };
 
 }  // namespace orvex::platform::http
