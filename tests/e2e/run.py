@@ -24,6 +24,8 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- env --               NAME=value per line, added to a bare environment of PATH, HOME (the
                           case directory) and LANG=C.UTF-8; "!NAME" removes a variable. With a
                           stub, ORVEX_URL={{URL}} and ORVEX_API_TOKEN=test-token come preset.
+                          Several env sections make a table as args sections do: the case runs
+                          once per env section and args section
   -- stdout-to --         where standard output goes instead of a pipe read by the runner: a
                           path (such as /dev/full, a device that is always full), or
                           "closed pipe" for a pipe whose reader is gone before the program
@@ -41,6 +43,7 @@ byte for byte (so no blank lines between sections: a blank line is content).
                           program ("SIGPIPE")
   -- requests --          "METHOD TARGET" per request the stubs received, in order; requests to
                           the second stub are written "[2] METHOD TARGET"; absent means unchecked
+  -- requests-any-order -- the same, in any order (requests sent at once arrive as they come)
   -- request-headers --   "N: Name: value" (header Name of request N, counted from 1 across both
                           stubs, equals value; repeated headers are joined by ", ") or "N: !Name"
                           (absent); names compare without regard to case
@@ -140,7 +143,7 @@ PROXY = os.path.join(ROOT, "tools", "stub", "proxy.py")
 CASE_TIMEOUT = 180
 
 HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stderr|status|"
-                    rb"requests|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
+                    rb"requests|requests-any-order|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
                     rb"stdout-to|proxy|proxy-requests|proxy-headers|memory|"
                     rb"windows|stdout-windows|stderr-windows|status-windows|tls-log-windows|"
                     rb"file: .+) --$")
@@ -161,6 +164,7 @@ def parse_case(data):
     under "args" the list of every args section's content."""
     sections = {}
     rows = []
+    envs = []
     order = []
     current = None
     for raw in data.split(b"\n")[:-1] if data.endswith(b"\n") else data.split(b"\n"):
@@ -177,6 +181,9 @@ def parse_case(data):
             if key == "args":
                 key = ("args", len(rows))
                 rows.append(key)
+            if key == "env":
+                key = ("env", len(envs))
+                envs.append(key)
             if key in sections:
                 raise CaseError("section %r given twice" % (name,))
             sections[key] = b""
@@ -192,6 +199,8 @@ def parse_case(data):
     if not rows or "status" not in sections:
         raise CaseError("a case needs an args and a status section")
     sections["args"] = [sections.pop(key) for key in rows]
+    if envs:
+        sections["env"] = [sections.pop(key) for key in envs]
     return sections
 
 
@@ -700,6 +709,14 @@ def check_requests(sections, records, hosts, outcome):
             outcome.problems.append("requests differ")
             outcome.diffs.append("\n".join(difflib.unified_diff(
                 want, seen, "expected requests", "actual requests", lineterm="")))
+    if "requests-any-order" in sections:
+        seen = sorted("%s%s %s" % ("[2] " if header_values(r["headers"], "Host") == hosts.get(2)
+                                   else "", r["method"], r["target"]) for r in records)
+        want = sorted(lines_of(sections["requests-any-order"]))
+        if seen != want:
+            outcome.problems.append("requests differ")
+            outcome.diffs.append("\n".join(difflib.unified_diff(
+                want, seen, "expected requests", "actual requests", lineterm="")))
     check_headers(lines_of(sections.get("request-headers", b"")), records, outcome)
 
 
@@ -770,14 +787,20 @@ def run_case(path, binary, cases_dir, build_info):
         for label in ("stdout", "stderr", "status", "tls-log"):
             if label + "-windows" in sections:
                 sections[label] = sections[label + "-windows"]
-    rows = sections["args"]
-    for i, args in enumerate(rows):
+    envs = sections.get("env", [None])
+    rows = [(a, e) for e in envs for a in sections["args"]]
+    for i, (args, env) in enumerate(rows):
         row = Outcome(name)
-        run_row(dict(sections, args=args), binary, build_info, row)
+        run_row(dict(sections, args=args, env=env if env is not None else b""), binary, build_info,
+                row)
         if len(rows) == 1:
             return row
         outcome.unlimited = outcome.unlimited or row.unlimited
-        label = "args %d (%s)" % (i + 1, " ".join(lines_of(args)) or "none")
+        label = "args %d (%s)" % (i % len(sections["args"]) + 1,
+                                  " ".join(lines_of(args)) or "none")
+        if len(envs) > 1:
+            label += ", env %d (%s)" % (i // len(sections["args"]) + 1,
+                                        " ".join(lines_of(env)) or "none")
         outcome.problems += ["%s: %s" % (label, p) for p in row.problems]
         outcome.diffs += ["%s:\n%s" % (label, d) for d in row.diffs]
     return outcome
