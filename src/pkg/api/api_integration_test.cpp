@@ -114,7 +114,7 @@ std::string* UseClient(const std::string& base, bool debug = false,
   static std::string trace;
   trace.clear();
   kCtx.client = std::make_shared<Client>(
-      Client::Settings{base, UserAgent(), kToken, debug},
+      Client::Settings{base, UserAgent(), kToken, debug, 1, 0, nullptr},
       std::make_unique<platform::http::Session>(std::make_unique<platform::http::CurlTransport>(
           platform::http::CurlTransport::Options{proxies})),
       [](std::string_view text) { trace += text; });
