@@ -27,6 +27,8 @@ Ahead::~Ahead() {
     stopped_ = true;
   }
   changed_.notify_all();
+  // What is still in flight is not waited for: a list that stopped early ends without delay.
+  client_.session_->AbandonInProgress();
   for (auto& worker : workers_) worker.join();
 }
 
@@ -45,11 +47,18 @@ void Ahead::Work() {
     try {
       std::vector<Retried> retried;
       const bool debug = client_.Debug();
-      Result<http::Response> outcome = client_.Exchange(requests_[i], [&](Retried&& r) {
-        // Without the trace only the status line of a retried answer is told.
-        if (!debug && r.outcome.ok()) r.outcome->body = std::string();
-        retried.push_back(std::move(r));
-      });
+      Result<http::Response> outcome = client_.Exchange(
+          requests_[i],
+          [&](Retried&& r) {
+            // Without the trace only the status line of a retried answer is told.
+            if (!debug && r.outcome.ok()) r.outcome->body = std::string();
+            retried.push_back(std::move(r));
+          },
+          [this](Wait wait) {
+            // A wait before a retry ends early when the list stops.
+            std::unique_lock lock(mutex_);
+            return !changed_.wait_for(lock, wait, [this] { return stopped_; });
+          });
       exchanged = Exchanged{std::move(retried), std::move(outcome)};
     } catch (...) {  // bad_alloc: the entry fails as a request without an answer
     }

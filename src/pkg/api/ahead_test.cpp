@@ -27,7 +27,8 @@ struct Script {
   std::mutex mutex;
   std::map<std::string, std::deque<Step>> steps;  // by path after kBase
   std::vector<std::string> started;
-  int inFlight = 0, mostInFlight = 0, finished = 0;
+  std::condition_variable changed;
+  int inFlight = 0, mostInFlight = 0, finished = 0, abandoned = 0;
   int startedWhenFirstFinished = -1;
 
   void Add(const std::string& path, Step step) { steps[path].push_back(std::move(step)); }
@@ -56,14 +57,18 @@ class ScriptedTransport : public http::Transport {
         if (queue.size() > 1) queue.pop_front();
       }
     }
-    std::this_thread::sleep_for(step.delay);
+    bool cut = false;
     {
-      std::lock_guard lock(script_->mutex);
+      std::unique_lock lock(script_->mutex);
+      cut = script_->changed.wait_for(lock, step.delay, [this] { return abandon_; });
+      abandon_ = false;
+      if (cut) ++script_->abandoned;
       --script_->inFlight;
       if (script_->finished++ == 0) {
         script_->startedWhenFirstFinished = static_cast<int>(script_->started.size());
       }
     }
+    if (cut) return Error("abandoned");
     refused_ = step.refused;
     if (step.refused) return Error("connection refused");
     http::Response r;
@@ -76,10 +81,16 @@ class ScriptedTransport : public http::Transport {
     return r;
   }
   bool LastFailureRefusedOrReset() const override { return refused_; }
+  void Abandon() override {
+    std::lock_guard lock(script_->mutex);
+    abandon_ = true;
+    script_->changed.notify_all();
+  }
 
  private:
   std::shared_ptr<Script> script_;
   bool refused_ = false;
+  bool abandon_ = false;  // guarded by the script's mutex
 };
 
 struct Fixture {
@@ -155,6 +166,31 @@ TEST(AheadTest, ARequestNotPlannedIsSentDirectlyAndEndsThePlan) {
   EXPECT_EQ(f.Ask("/a"), "200 a");
   EXPECT_EQ(f.Ask("/x"), "200 x");
   EXPECT_EQ(f.Ask("/c"), "200 c");
+}
+
+TEST(AheadTest, AListThatStopsEarlyDoesNotWaitForWhatIsInFlight) {
+  Fixture f(3);
+  f.script->Add("/a", {500, "failed", milliseconds(0), {}, false});
+  f.script->Add("/b", {200, "", milliseconds(20000), {}, false});
+  f.script->Add("/c", {200, "", milliseconds(20000), {}, false});
+  {
+    ListAhead ahead(
+        f.ctx,
+        [] {
+          return std::vector<std::string>{"/a", "/b", "/c"};
+        },
+        false);
+    EXPECT_EQ(f.Ask("/a"), "500 failed");
+    for (int i = 0; i < 400; ++i) {
+      {
+        std::lock_guard lock(f.script->mutex);
+        if (f.script->started.size() == 3) break;
+      }
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  }
+  std::lock_guard lock(f.script->mutex);
+  EXPECT_EQ(f.script->abandoned, 2);
 }
 
 TEST(AheadTest, OneAtATimeSendsNothingAhead) {

@@ -97,7 +97,8 @@ Result<http::Request> Client::Form(std::string_view method, std::string_view pat
 }
 
 Result<http::Response> Client::Exchange(const http::Request& request,
-                                        const std::function<void(Retried&&)>& onRetry) {
+                                        const std::function<void(Retried&&)>& onRetry,
+                                        const std::function<bool(Wait)>& pause) {
   for (int retried = 0;; ++retried) {
     bool refusedOrReset = false;
     Result<http::Response> outcome = session_->Do(request, &refusedOrReset);
@@ -105,6 +106,12 @@ Result<http::Response> Client::Exchange(const http::Request& request,
     std::optional<Wait> wait = RetryWait(Sent{&outcome, refusedOrReset}, retried, settings_.retries,
                                          std::chrono::system_clock::now(), random_());
     if (!wait) return outcome;
+    if (pause) {
+      Retried r{std::move(outcome), *wait, retried + 1};
+      if (!pause(*wait)) return std::move(r.outcome);
+      onRetry(std::move(r));
+      continue;
+    }
     onRetry(Retried{std::move(outcome), *wait, retried + 1});
     sleep_(*wait);
   }

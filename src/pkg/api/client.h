@@ -87,9 +87,12 @@ class Client {
                                        platform::http::Headers headers = {}) const;
 
   // Sends a formed request, and again as the retries allow, calling `onRetry` before each
-  // wait. Traces and tells nothing. May be called from several threads at once.
+  // wait. Traces and tells nothing. May be called from several threads at once. `pause`, when
+  // given, waits instead of the client's sleeper; when it returns false the wait was cut short
+  // and the outcome before it stands.
   Result<platform::http::Response> Exchange(const platform::http::Request& request,
-                                            const std::function<void(Retried&&)>& onRetry);
+                                            const std::function<void(Retried&&)>& onRetry,
+                                            const std::function<bool(Wait)>& pause = nullptr);
 
  private:
   friend class Ahead;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -38,13 +39,22 @@ std::string_view TrimLine(std::string_view s) {
 // library's C frames: each callback catches its own, stops the transfer and leaves the reason
 // in `stop` for RoundTrip to report.
 struct Transfer {
-  enum class Stop { None, TooLarge, HeadersTooLarge, OutOfMemory, TlsTimeout, Undecodable };
+  enum class Stop {
+    None,
+    TooLarge,
+    HeadersTooLarge,
+    OutOfMemory,
+    TlsTimeout,
+    Undecodable,
+    Abandoned
+  };
   Response response;
   size_t maxBody = 0;
   size_t received = 0;        // body bytes as they came, compressed or not
   size_t headerBytes = 0;     // of the answer's header section so far
   bool headersEnded = false;  // the blank line that ends the final answer's headers came
   HandshakeLimit* handshake = nullptr;
+  const std::atomic<bool>* abandoned = nullptr;
   Stop stop = Stop::None;
   CURL* handle = nullptr;
   bool started = false;  // the body's first piece came
@@ -155,6 +165,10 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) noexcept {
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
   auto* t = static_cast<Transfer*>(user);
+  if (t->abandoned->load()) {
+    t->stop = Transfer::Stop::Abandoned;
+    return 1;
+  }
   if (!t->handshake->Exceeded(t->handle)) return 0;
   t->stop = Transfer::Stop::TlsTimeout;
   return 1;
@@ -260,6 +274,7 @@ struct CurlTransport::Impl {
   CURL* handle = nullptr;
   HandshakeLimit handshake{kTlsHandshakeLimit};
   bool refusedOrReset = false;  // of the last exchange that failed
+  std::atomic<bool> abandoned{false};
 
   // The settings shared by every exchange of the run, made once: the handle is kept (never
   // reset) so that its connection and these settings serve all requests. The library keeps no
@@ -303,6 +318,7 @@ struct CurlTransport::Impl {
     t.handle = handle;
     t.maxBody = maxBody;
     t.handshake = &handshake;
+    t.abandoned = &abandoned;
     UrlParts parts;
     SplitUrl(request.url, parts);
     handshake.Start(parts.scheme == "https");
@@ -360,6 +376,8 @@ struct CurlTransport::Impl {
         return Error("TLS handshake timeout");
       case Transfer::Stop::Undecodable:
         return Error(t.undecodable);
+      case Transfer::Stop::Abandoned:
+        return Error("abandoned");
       case Transfer::Stop::None:
         break;
     }
@@ -409,12 +427,18 @@ CurlTransport::~CurlTransport() {
 
 Result<Response> CurlTransport::RoundTrip(const Request& request, size_t maxBody) {
   impl_->refusedOrReset = false;
+  impl_->abandoned = false;
   if (impl_->handle == nullptr) return Error("cannot create a transfer handle");
   return impl_->Perform(request, maxBody);
 }
 
 bool CurlTransport::LastFailureRefusedOrReset() const {
   return impl_->refusedOrReset;
+}
+
+// The library asks the progress callback at least once a second, also while nothing arrives.
+void CurlTransport::Abandon() {
+  impl_->abandoned = true;
 }
 
 }  // namespace orvex::platform::http

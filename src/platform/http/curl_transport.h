@@ -32,6 +32,7 @@ class CurlTransport : public Transport {
 
   Result<Response> RoundTrip(const Request& request, size_t maxBody) override;
   bool LastFailureRefusedOrReset() const override;
+  void Abandon() override;
 
  private:
   struct Impl;

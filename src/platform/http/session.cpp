@@ -63,22 +63,32 @@ Session::Session(TransportFactory factory, Options options)
 
 std::unique_ptr<Transport> Session::Borrow() {
   std::unique_lock lock(mutex_);
+  std::unique_ptr<Transport> transport;
   if (idle_.empty() && factory_) {
     lock.unlock();
-    return factory_();
+    transport = factory_();
+    lock.lock();
+  } else {
+    returned_.wait(lock, [this] { return !idle_.empty(); });
+    transport = std::move(idle_.back());
+    idle_.pop_back();
   }
-  returned_.wait(lock, [this] { return !idle_.empty(); });
-  std::unique_ptr<Transport> transport = std::move(idle_.back());
-  idle_.pop_back();
+  lent_.push_back(transport.get());
   return transport;
 }
 
 void Session::GiveBack(std::unique_ptr<Transport> transport) {
   {
     std::lock_guard lock(mutex_);
+    std::erase(lent_, transport.get());
     idle_.push_back(std::move(transport));
   }
   returned_.notify_one();
+}
+
+void Session::AbandonInProgress() {
+  std::lock_guard lock(mutex_);
+  for (Transport* transport : lent_) transport->Abandon();
 }
 
 Result<Response> Session::Do(const Request& request, bool* refusedOrReset) {

@@ -48,15 +48,20 @@ class Session {
   // the answer began (see Transport::LastFailureRefusedOrReset).
   Result<Response> Do(const Request& request, bool* refusedOrReset = nullptr);
 
+  // Called from another thread: the exchanges in progress fail soon, as their transports
+  // allow (see Transport::Abandon).
+  void AbandonInProgress();
+
  private:
   std::unique_ptr<Transport> Borrow();
   void GiveBack(std::unique_ptr<Transport> transport);
 
   TransportFactory factory_;
   Options options_;
-  std::mutex mutex_;  // guards idle_ and jar_
+  std::mutex mutex_;  // guards idle_, lent_ and jar_
   std::condition_variable returned_;
   std::vector<std::unique_ptr<Transport>> idle_;
+  std::vector<Transport*> lent_;
   CookieJar jar_;
 };
 

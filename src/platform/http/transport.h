@@ -52,6 +52,10 @@ class Transport {
   // was refused, or reset before the answer began: such a request may be sent again. Not after
   // a time-out, a failed name lookup or TLS handshake, or an answer cut short.
   virtual bool LastFailureRefusedOrReset() const { return false; }
+
+  // Called from another thread: the exchange in progress, if any, fails soon (a transport that
+  // cannot do so lets it run to its end). The next RoundTrip is not affected.
+  virtual void Abandon() {}
 };
 
 }  // namespace orvex::platform::http
