@@ -30,6 +30,7 @@ Ahead::~Ahead() {
   // What is still in flight is not waited for: a list that stopped early ends without delay.
   client_.session_->AbandonInProgress();
   for (auto& worker : workers_) worker.join();
+  client_.session_->Resume();
 }
 
 void Ahead::Work() {

@@ -61,7 +61,6 @@ class ScriptedTransport : public http::Transport {
     {
       std::unique_lock lock(script_->mutex);
       cut = script_->changed.wait_for(lock, step.delay, [this] { return abandon_; });
-      abandon_ = false;
       if (cut) ++script_->abandoned;
       --script_->inFlight;
       if (script_->finished++ == 0) {
@@ -81,9 +80,9 @@ class ScriptedTransport : public http::Transport {
     return r;
   }
   bool LastFailureRefusedOrReset() const override { return refused_; }
-  void Abandon() override {
+  void Abandon(bool abandoned) override {
     std::lock_guard lock(script_->mutex);
-    abandon_ = true;
+    abandon_ = abandoned;
     script_->changed.notify_all();
   }
 

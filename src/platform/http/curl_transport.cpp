@@ -427,7 +427,6 @@ CurlTransport::~CurlTransport() {
 
 Result<Response> CurlTransport::RoundTrip(const Request& request, size_t maxBody) {
   impl_->refusedOrReset = false;
-  impl_->abandoned = false;
   if (impl_->handle == nullptr) return Error("cannot create a transfer handle");
   return impl_->Perform(request, maxBody);
 }
@@ -437,8 +436,8 @@ bool CurlTransport::LastFailureRefusedOrReset() const {
 }
 
 // The library asks the progress callback at least once a second, also while nothing arrives.
-void CurlTransport::Abandon() {
-  impl_->abandoned = true;
+void CurlTransport::Abandon(bool abandoned) {
+  impl_->abandoned = abandoned;
 }
 
 }  // namespace orvex::platform::http

@@ -32,7 +32,7 @@ class CurlTransport : public Transport {
 
   Result<Response> RoundTrip(const Request& request, size_t maxBody) override;
   bool LastFailureRefusedOrReset() const override;
-  void Abandon() override;
+  void Abandon(bool abandoned) override;
 
  private:
   struct Impl;

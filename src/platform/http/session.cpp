@@ -74,6 +74,7 @@ std::unique_ptr<Transport> Session::Borrow() {
     idle_.pop_back();
   }
   lent_.push_back(transport.get());
+  transport->Abandon(abandoning_);
   return transport;
 }
 
@@ -88,7 +89,13 @@ void Session::GiveBack(std::unique_ptr<Transport> transport) {
 
 void Session::AbandonInProgress() {
   std::lock_guard lock(mutex_);
-  for (Transport* transport : lent_) transport->Abandon();
+  abandoning_ = true;
+  for (Transport* transport : lent_) transport->Abandon(true);
+}
+
+void Session::Resume() {
+  std::lock_guard lock(mutex_);
+  abandoning_ = false;
 }
 
 Result<Response> Session::Do(const Request& request, bool* refusedOrReset) {
@@ -113,10 +120,13 @@ Result<Response> Session::Do(const Request& request, bool* refusedOrReset) {
   } lent{this, Borrow()};
   Transport& transport = *lent.transport;
   for (int redirects = 0;; ++redirects) {
+    bool abandoned = false;
     Request wire = [&] {
       std::lock_guard lock(mutex_);
+      abandoned = abandoning_;
       return OnTheWire(current, jar_);
     }();
+    if (abandoned) return fail("abandoned");
     Result<Response> answer = transport.RoundTrip(wire, options_.maxAnswer);
     if (!answer.ok()) {
       if (refusedOrReset != nullptr) *refusedOrReset = transport.LastFailureRefusedOrReset();

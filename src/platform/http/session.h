@@ -49,8 +49,9 @@ class Session {
   Result<Response> Do(const Request& request, bool* refusedOrReset = nullptr);
 
   // Called from another thread: the exchanges in progress fail soon, as their transports
-  // allow (see Transport::Abandon).
+  // allow (see Transport::Abandon), and so do those begun after, until Resume.
   void AbandonInProgress();
+  void Resume();
 
  private:
   std::unique_ptr<Transport> Borrow();
@@ -58,10 +59,11 @@ class Session {
 
   TransportFactory factory_;
   Options options_;
-  std::mutex mutex_;  // guards idle_, lent_ and jar_
+  std::mutex mutex_;  // guards idle_, lent_, abandoning_ and jar_
   std::condition_variable returned_;
   std::vector<std::unique_ptr<Transport>> idle_;
   std::vector<Transport*> lent_;
+  bool abandoning_ = false;
   CookieJar jar_;
 };
 

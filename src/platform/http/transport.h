@@ -53,9 +53,10 @@ class Transport {
   // a time-out, a failed name lookup or TLS handshake, or an answer cut short.
   virtual bool LastFailureRefusedOrReset() const { return false; }
 
-  // Called from another thread: the exchange in progress, if any, fails soon (a transport that
-  // cannot do so lets it run to its end). The next RoundTrip is not affected.
-  virtual void Abandon() {}
+  // May be called from another thread. With true, the exchange in progress, if any, and those
+  // begun after fail soon, until it is called with false (a transport that cannot do so lets
+  // them run to their end).
+  virtual void Abandon(bool /*abandoned*/) {}
 };
 
 }  // namespace orvex::platform::http
