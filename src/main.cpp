@@ -8,15 +8,25 @@
 #include "platform/cli/arguments.h"
 #include "platform/output/answer_writer.h"
 #include "platform/output/binary_streams.h"
+#include "platform/term/term.h"
+#include "platform/text/unicode.h"
 
-int main(int argc, char** argv) {
+// Windows hands the command line over in UTF-16 to wmain (the program is linked with -municode).
+#ifdef _WIN32
+int wmain(int argc, wchar_t** nativeArgv) {
+#else
+int main(int argc, char** nativeArgv) {
+#endif
   orvex::platform::output::UseBinaryStandardStreams();
+  // Ambiguous-width characters are measured as the console shows them, read once at start.
+  orvex::platform::text::SetAmbiguousWide(orvex::platform::term::AmbiguousIsWide(
+      orvex::platform::term::IsTerminal(1), orvex::platform::term::ConsoleOutputCodePage()));
   try {
-    std::vector<std::string> args = orvex::platform::cli::Utf8Arguments(argc, argv);
+    std::vector<std::string> args = orvex::platform::cli::Utf8Arguments(argc, nativeArgv);
     std::vector<char*> utf8;
     for (std::string& arg : args) utf8.push_back(arg.data());
     utf8.push_back(nullptr);
-    argv = utf8.data();
+    char** argv = utf8.data();
     orvex::pkg::build::Init(argc > 0 ? argv[0] : "orvex");
     // The run record lives until the process ends; the pre-run hook fills it.
     static orvex::pkg::config::Context run;

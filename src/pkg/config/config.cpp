@@ -1,8 +1,7 @@
 #include "pkg/config/config.h"
 
-#include <cstdlib>
-
 #include "platform/cli/command.h"
+#include "platform/env/env.h"
 
 namespace orvex::pkg::config {
 namespace {
@@ -17,9 +16,7 @@ Result<std::string> EnvOrFlag(const Getenv& getenv, const char* variable,
 }  // namespace
 
 std::optional<std::string> ProcessEnv(const char* name) {
-  const char* v = std::getenv(name);
-  if (v == nullptr) return std::nullopt;
-  return std::string(v);
+  return platform::env::Lookup(name);
 }
 
 Result<OrvexConfig> LoadConfig(const platform::cli::Command& cmd) {

@@ -20,11 +20,17 @@
 #include "pkg/deps/package_line.h"
 #include "pkg/deps/readers.h"
 #include "platform/format/quote.h"
+#include "platform/fs/open.h"
 
 namespace orvex::pkg::deps {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Paths are held in UTF-8 and turned into the file system's own form where one is looked at.
+fs::path PathOf(const std::string& path) {
+  return platform::fs::PathFromUtf8(path);
+}
 
 // A path as the user would write it: the folder given on the command line ("." left out)
 // joined with a name below it.
@@ -51,9 +57,9 @@ std::string TooLarge(const std::string& what, const std::string& size) {
 // The whole file, up to kMaxFileBytes; a failure names `what` ("cannot read <what>: <reason>").
 Result<std::string> ReadText(const std::string& path, const std::string& what) {
   std::error_code ec;
-  const uintmax_t size = fs::file_size(path, ec);
+  const uintmax_t size = fs::file_size(PathOf(path), ec);
   if (!ec && size > kMaxFileBytes) return Error(TooLarge(what, std::to_string(size)));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::fs::OpenStreamToRead(path);
   if (f == nullptr) return Error("cannot read " + what + ": " + std::strerror(errno));
   std::string text;
   char buffer[65536];
@@ -101,7 +107,7 @@ fs::path Resolved(const fs::path& path) {
 // nor a file that the kernel makes up as it is read (/proc, /sys), whatever size it shows.
 bool IsRegularFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
+  if (!fs::is_regular_file(PathOf(path), ec)) return false;
 #if defined(__linux__)
   constexpr long kProcMagic = 0x9fa0;
   constexpr long kSysfsMagic = 0x62656572;
@@ -118,7 +124,7 @@ bool IsRegularFile(const std::string& path) {
 std::string NameOf(const fs::path& folder) {
   std::error_code ec;
   const fs::path path = fs::absolute(folder, ec).lexically_normal();
-  return (path.has_filename() ? path : path.parent_path()).filename().string();
+  return platform::fs::Utf8FromPath((path.has_filename() ? path : path.parent_path()).filename());
 }
 
 // Folders a recursive walk passes over.
@@ -148,7 +154,7 @@ Status Walk(const std::string& shown, const fs::path& folder, const fs::path& pr
   std::vector<std::string> folders;
   const std::string folderName = NameOf(folder);
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = platform::fs::Utf8FromPath(it->path().filename());
     const FileKind* kind = KindOf(name, folderName);
     std::error_code kindEc;
     if (it->is_symlink(kindEc)) {
@@ -176,7 +182,7 @@ Status Walk(const std::string& shown, const fs::path& folder, const fs::path& pr
   std::sort(folders.begin(), folders.end());
   for (const auto& [name, kind] : files) found.push_back({Join(shown, name), kind, project});
   for (const auto& name : folders) {
-    if (auto e = Walk(Join(shown, name), folder / name, project, recursive, debug, found)) {
+    if (auto e = Walk(Join(shown, name), folder / PathOf(name), project, recursive, debug, found)) {
       return e;
     }
   }
@@ -189,7 +195,7 @@ fs::path ProjectOf(const std::string& file) {
   std::error_code ec;
   const fs::path current = Resolved(fs::current_path(ec));
   const fs::path folder =
-      Resolved(fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path());
+      Resolved(PathOf(file).parent_path().empty() ? fs::path(".") : PathOf(file).parent_path());
   return Inside(current, folder) ? current : folder;
 }
 
@@ -265,7 +271,8 @@ class Collector {
     const std::string& shown = file.shown;
     const FileKind& kind = *file.kind;
     std::error_code ec;
-    const std::string canonical = fs::weakly_canonical(fs::path(shown), ec).string();
+    const std::string canonical =
+        platform::fs::Utf8FromPath(fs::weakly_canonical(PathOf(shown), ec));
     const std::string key = ec ? shown : canonical;
     // Named on the command line, included as requirements or called requirements, a file is a
     // list of dependencies whatever else names it ("-c requirements.txt" in a development file
@@ -274,7 +281,8 @@ class Collector {
     if (constraint) {
       pending_.constraints.insert(key);
     } else if (met != Met::kWalked ||
-               fs::path(shown).filename().string().find("requirements") != std::string::npos) {
+               platform::fs::Utf8FromPath(PathOf(shown).filename()).find("requirements") !=
+                   std::string::npos) {
       pending_.lists.insert(key);
     }
     if (!seen_.insert(key).second) return std::nullopt;
@@ -287,7 +295,7 @@ class Collector {
                            : ShownPath(shown) + " (included by " + ShownPath(includedBy) + ")";
     // One found in the project, rather than named by the user, could be anything that has the
     // name: a FIFO that blocks the reading, a device, a file the kernel writes as it is read.
-    if (met != Met::kNamed && fs::exists(shown, ec) && !IsRegularFile(shown)) {
+    if (met != Met::kNamed && fs::exists(PathOf(shown), ec) && !IsRegularFile(shown)) {
       return Error("cannot read " + what + ": not a regular file");
     }
     auto text = ReadText(shown, what);
@@ -321,9 +329,9 @@ class Collector {
     for (const std::string& include : reading->constraints) named.emplace_back(&include, true);
     for (const auto& [include, asConstraint] : named) {
       const std::string included =
-          fs::path(*include).has_root_path() ? *include : Join(FolderOf(shown), *include);
+          PathOf(*include).has_root_path() ? *include : Join(FolderOf(shown), *include);
       // The project's files may name only files of the project.
-      if (!Inside(file.project, Resolved(included))) {
+      if (!Inside(file.project, Resolved(PathOf(included)))) {
         return Error(shown + ": refused to include " + platform::format::Quote(*include) +
                      ": it lies outside the project folder");
       }
@@ -397,11 +405,13 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
   std::vector<std::pair<Found, Met>> files;
   for (const std::string& path : paths) {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(PathOf(path), ec);
     if (ec) return Error("cannot read " + ShownPath(path) + ": " + ec.message());
     if (fs::is_directory(status)) {
       std::vector<Found> found;
-      if (auto e = Walk(path, fs::path(path), Resolved(path), recursive, debug, found)) return *e;
+      if (auto e = Walk(path, PathOf(path), Resolved(PathOf(path)), recursive, debug, found)) {
+        return *e;
+      }
       if (found.empty()) {
         return Error("no dependency file of a known kind in " + ShownPath(path) +
                      (recursive ? " or its subfolders" : "") + " (known: " + KnownNames() + ")");
@@ -409,8 +419,8 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
       for (Found& file : found) files.emplace_back(std::move(file), Met::kWalked);
       continue;
     }
-    const std::string name = fs::path(path).filename().string();
-    const fs::path parent = fs::path(path).parent_path();
+    const std::string name = platform::fs::Utf8FromPath(PathOf(path).filename());
+    const fs::path parent = PathOf(path).parent_path();
     const FileKind* kind = KindOfNamed(name, NameOf(parent.empty() ? fs::path(".") : parent));
     if (kind == nullptr) {
       return Error(ShownPath(path) +

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/env/env.h"
+#include "platform/fs/open.h"
 #include "platform/output/writer.h"
 #include "platform/term/term.h"
 
@@ -15,17 +17,17 @@ namespace {
 std::string WorkingDir() {
   std::error_code ec;
   auto dir = std::filesystem::current_path(ec);
-  return ec ? std::string() : dir.string();
+  return ec ? std::string() : platform::fs::Utf8FromPath(dir);
 }
 
 // Decided once, when the first logger is made.
 platform::term::ColorChoice StartColors() {
   static const platform::term::ColorChoice choice = [] {
-    const char* noColor = std::getenv("NO_COLOR");
-    const char* term = std::getenv("TERM");
+    const std::string noColor = platform::env::Lookup("NO_COLOR").value_or("");
+    const std::string term = platform::env::Lookup("TERM").value_or("");
     bool terminal = platform::term::IsTerminal(1);
-    if (terminal) platform::term::EnableEscapeSequences();
-    return platform::term::DecideColor(terminal, noColor ? noColor : "", term ? term : "");
+    if (terminal) platform::term::EnableEscapeSequences(1);
+    return platform::term::DecideColor(terminal, noColor, term);
   }();
   return choice;
 }

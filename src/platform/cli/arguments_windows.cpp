@@ -1,27 +1,12 @@
-#include <windows.h>
-
-#include <shellapi.h>
-
 #include "platform/cli/arguments.h"
+#include "platform/text/utf16.h"
 
 namespace orvex::platform::cli {
 
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr || count != argc) {
-    if (wide != nullptr) LocalFree(wide);
-    return std::vector<std::string>(argv, argv + argc);
-  }
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 0; i < count; ++i) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
-    arg.resize(arg.size() - 1);  // the terminating zero
-    args.push_back(std::move(arg));
-  }
-  LocalFree(wide);
+  args.reserve(static_cast<size_t>(argc));
+  for (int i = 0; i < argc; ++i) args.push_back(text::Utf8FromWide(argv[i]));
   return args;
 }
 

@@ -14,4 +14,16 @@ int OpenToRead(const std::string& path) {
   return fd;
 }
 
+std::FILE* OpenStreamToRead(const std::string& path) {
+  return std::fopen(path.c_str(), "rbe");
+}
+
+std::filesystem::path PathFromUtf8(std::string_view path) {
+  return std::filesystem::path(path);
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  return path.native();
+}
+
 }  // namespace orvex::platform::fs

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/env/env.h"
 #include "platform/http/message.h"
 #include "platform/http/url_parts.h"
 
@@ -21,6 +22,10 @@ namespace {
 std::string FirstSet(const std::function<const char*(const char*)>& getenv, const char* upper,
                      const char* lower) {
   for (const char* name : {upper, lower}) {
+    if (!getenv) {
+      if (std::string v = env::Lookup(name).value_or(""); !v.empty()) return v;
+      continue;
+    }
     const char* v = getenv(name);
     if (v != nullptr && *v != '\0') return v;
   }
@@ -128,11 +133,9 @@ bool Excluded(const std::string& noProxy, const UrlParts& url) {
 
 ProxyEnvironment ProxyEnvironment::FromEnvironment(
     const std::function<const char*(const char*)>& getenv) {
-  std::function<const char*(const char*)> get =
-      getenv ? getenv : [](const char* name) { return std::getenv(name); };
-  return ProxyEnvironment{FirstSet(get, "HTTP_PROXY", "http_proxy"),
-                          FirstSet(get, "HTTPS_PROXY", "https_proxy"),
-                          FirstSet(get, "NO_PROXY", "no_proxy")};
+  return ProxyEnvironment{FirstSet(getenv, "HTTP_PROXY", "http_proxy"),
+                          FirstSet(getenv, "HTTPS_PROXY", "https_proxy"),
+                          FirstSet(getenv, "NO_PROXY", "no_proxy")};
 }
 
 std::string ProxyFor(const ProxyEnvironment& env, std::string_view url) {

@@ -6,12 +6,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+
+#include "platform/env/env.h"
+#include "platform/fs/open.h"
 
 namespace orvex::platform::http {
 namespace {
 
+// SSL_CERT_DIR lists directories as the system's search paths do.
+#ifdef _WIN32
+constexpr char kListSeparator = ';';
+#else
+constexpr char kListSeparator = ':';
+#endif
+
 std::string Value(const std::function<const char*(const char*)>& get, const char* name) {
+  if (!get) return env::Lookup(name).value_or("");
   const char* v = get(name);
   return v == nullptr ? std::string() : std::string(v);
 }
@@ -32,7 +44,7 @@ std::string Reason(std::string text) {
 Status CheckFile(std::string_view variable, const std::string& path) {
   constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
   errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = fs::OpenStreamToRead(path);
   if (f == nullptr) return Unreadable(variable, path, Reason(std::strerror(errno)));
   // The buffer keeps the last bytes of the previous read so that a marker split between two
   // reads is still found.
@@ -56,11 +68,11 @@ Status CheckFile(std::string_view variable, const std::string& path) {
 Status CheckDirectories(std::string_view variable, const std::string& list) {
   std::string_view rest = list;
   while (true) {
-    size_t colon = rest.find(':');
+    size_t colon = rest.find(kListSeparator);
     std::string dir(rest.substr(0, colon));
     if (!dir.empty()) {
       std::error_code ec;
-      std::filesystem::directory_iterator it(dir, ec);
+      std::filesystem::directory_iterator it(fs::PathFromUtf8(dir), ec);
       if (ec) return Unreadable(variable, dir, Reason(ec.message()));
     }
     if (colon == std::string_view::npos) break;
@@ -73,16 +85,14 @@ Status CheckDirectories(std::string_view variable, const std::string& list) {
 
 Result<TrustedRoots> TrustedRoots::FromEnvironment(
     const std::function<const char*(const char*)>& getenv) {
-  std::function<const char*(const char*)> get =
-      getenv ? getenv : [](const char* name) { return std::getenv(name); };
   TrustedRoots roots;
   const char* fileVariable = "SSL_CERT_FILE";
-  roots.file = Value(get, fileVariable);
+  roots.file = Value(getenv, fileVariable);
   if (roots.file.empty()) {
     fileVariable = "CURL_CA_BUNDLE";
-    roots.file = Value(get, fileVariable);
+    roots.file = Value(getenv, fileVariable);
   }
-  roots.directory = Value(get, "SSL_CERT_DIR");
+  roots.directory = Value(getenv, "SSL_CERT_DIR");
   if (!roots.file.empty()) {
     if (Status bad = CheckFile(fileVariable, roots.file)) return *bad;
   }

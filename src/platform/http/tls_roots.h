@@ -11,7 +11,7 @@ namespace orvex::platform::http {
 // file nor a directory named, the system's own roots are used; otherwise only what is named.
 struct TrustedRoots {
   std::string file;       // a PEM bundle
-  std::string directory;  // hashed certificate directories, separated by ":"
+  std::string directory;  // hashed certificate directories, separated by ":" (";" on Windows)
 
   bool System() const { return file.empty() && directory.empty(); }
 

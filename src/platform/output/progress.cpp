@@ -106,7 +106,8 @@ void ProgressLine::BeforeWrite(int fd) {
 }
 
 bool ShowsProgress(long long verbosity) {
-  return verbosity <= 2 && term::IsTerminal(2);
+  // The line is drawn with escape sequences; a console that cannot take them is given none.
+  return verbosity <= 2 && term::IsTerminal(2) && term::EnableEscapeSequences(2);
 }
 
 }  // namespace orvex::platform::output

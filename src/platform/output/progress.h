@@ -50,8 +50,9 @@ class ProgressLine : public output::TransientLine {
   std::chrono::steady_clock::time_point lastDraw_;
 };
 
-// Whether a run shows progress lines: standard error is a terminal, and the HTTP trace (-vvv,
-// a verbosity above 2) does not own it.
+// Whether a run shows progress lines: standard error is a terminal that takes escape sequences
+// (a Windows console is switched to them here), and the HTTP trace (-vvv, a verbosity above 2)
+// does not own it.
 bool ShowsProgress(long long verbosity);
 
 }  // namespace orvex::platform::output

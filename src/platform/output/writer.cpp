@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/term/safe_text.h"
+#include "platform/term/term.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -38,6 +39,8 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 bool WriteAllRaw(int fd, std::string_view text) {
+  // A console is given text, whatever its code page; anything else the bytes.
+  if (std::optional<bool> written = term::WriteToConsole(fd, text)) return *written;
   while (!text.empty()) {
     auto n = ORVEX_WRITE(fd, text.data(), static_cast<unsigned>(text.size()));
     if (n < 0) {

@@ -9,8 +9,16 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
-bool EnableEscapeSequences() {
+bool EnableEscapeSequences(int) {
   return true;
+}
+
+std::optional<bool> WriteToConsole(int, std::string_view) {
+  return std::nullopt;
+}
+
+unsigned ConsoleOutputCodePage() {
+  return 0;
 }
 
 }  // namespace orvex::platform::term

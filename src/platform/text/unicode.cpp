@@ -114,11 +114,26 @@ std::u32string LowerRunes(std::string_view s) {
   return out;
 }
 
+namespace {
+
+bool& AmbiguousWide() {
+  static bool wide = false;
+  return wide;
+}
+
+}  // namespace
+
+void SetAmbiguousWide(bool wide) {
+  AmbiguousWide() = wide;
+}
+
 int RuneWidth(char32_t c) {
   if (c == kInvalidRune) return 1;
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
   if (c < 0x7F) return 1;
-  return tables::Width(c);
+  const int width = tables::Width(c);
+  if (width == 1 && AmbiguousWide() && tables::Ambiguous(c)) return 2;
+  return width;
 }
 
 size_t DisplayWidth(std::string_view s) {

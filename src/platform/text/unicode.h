@@ -39,9 +39,13 @@ std::string ToUpper(std::string_view s);
 std::u32string LowerRunes(std::string_view s);
 
 // Terminal columns of one character: 2 for wide and full-width East Asian characters, 0 for
-// combining marks, zero-width and control characters, 1 otherwise (ambiguous-width characters
-// included). An invalid byte counts 1.
+// combining marks, zero-width and control characters, 1 otherwise. Characters of ambiguous East
+// Asian width count 1, or 2 once SetAmbiguousWide(true) was called. An invalid byte counts 1.
 int RuneWidth(char32_t code);
+
+// Whether characters of ambiguous East Asian width take two columns: chosen once, at start, by
+// the console the program writes to.
+void SetAmbiguousWide(bool wide);
 
 // Terminal columns of a text; escape sequences (ESC up to and including the next "m") count 0.
 size_t DisplayWidth(std::string_view s);

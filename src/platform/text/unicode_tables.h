@@ -42,6 +42,8 @@ int Category(char32_t c);
 // (except wide spacing marks), controls, format characters, surrogates and the separators of
 // lines and paragraphs, 1 otherwise (the soft hyphen included).
 int Width(char32_t c);
+// Whether a character that Width counts one column is of ambiguous East Asian width.
+bool Ambiguous(char32_t c);
 // The simple case mappings; a character without one maps to itself.
 char32_t Upper(char32_t c);
 char32_t Lower(char32_t c);

@@ -48,5 +48,19 @@ TEST(DisplayWidth, CountsTerminalColumns) {
   EXPECT_EQ(DisplayWidth("\u00b1"), 1u);  // ambiguous width
 }
 
+TEST(DisplayWidth, AmbiguousWidthWhenChosen) {
+  SetAmbiguousWide(true);
+  // ± and Greek alpha are ambiguous; a combining mark stays zero, a wide character two and
+  // half-width katakana one.
+  const size_t wide = DisplayWidth("\u00b1\u03b1");
+  const size_t mark = DisplayWidth("e\u0301");
+  const size_t others = DisplayWidth("日ｱa");
+  SetAmbiguousWide(false);
+  EXPECT_EQ(wide, 4u);
+  EXPECT_EQ(mark, 1u);
+  EXPECT_EQ(others, 4u);
+  EXPECT_EQ(DisplayWidth("\u00b1\u03b1"), 2u);
+}
+
 }  // namespace
 }  // namespace orvex::platform::text
