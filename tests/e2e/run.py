@@ -60,8 +60,9 @@ byte for byte (so no blank lines between sections: a blank line is content).
                           TLS server received (a list file's requests share one: 1); absent
                           means unchecked
   -- proxy --             a forward proxy (tools/stub/proxy.py) on a free port of 127.0.0.1;
-                          each line "NAME=HOST:PORT" makes the proxy reach NAME at HOST:PORT;
-                          {{PROXYHOST}} is its host and port
+                          each line "NAME=HOST:PORT" makes the proxy reach NAME at HOST:PORT,
+                          and a line "auth: USER:PASSWORD" makes it ask for those credentials
+                          (407) before it forwards anything; {{PROXYHOST}} is its host and port
   -- proxy-requests --    "METHOD TARGET" per request the proxy received ("CONNECT NAME:443"
                           for a tunnel); absent means unchecked
   -- proxy-headers --     the request-headers format for the requests the proxy received
@@ -477,7 +478,10 @@ class ProxyServer:
     def start(self, section):
         maps = []
         for line in lines_of(section):
-            maps += ["--map", line]
+            if line.startswith("auth: "):
+                maps += ["--auth", line[len("auth: "):]]
+            else:
+                maps += ["--map", line]
         self.process = subprocess.Popen(
             [sys.executable, PROXY, "--record", self.record] + maps,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)

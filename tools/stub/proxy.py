@@ -2,15 +2,17 @@
 """A tiny forward proxy for tests, on loopback.
 
     python3 tools/stub/proxy.py [--host 127.0.0.1] [--port 0] [--map NAME=HOST:PORT ...]
-                                [--record REQUESTS.jsonl]
+                                [--record REQUESTS.jsonl] [--auth USER:PASSWORD]
 
 Prints "READY http://HOST:PORT" once listening. Forwards absolute-form requests
 ("GET http://name/path HTTP/1.1") and tunnels CONNECT requests. A host named by --map is
 reached at the mapped address instead (so tests can use names that resolve nowhere else).
 Each request it receives is recorded as one JSON line: {"method", "target", "host", "headers":
-[[name, value], ...]} (for a tunnel, the headers of the CONNECT request).
+[[name, value], ...]} (for a tunnel, the headers of the CONNECT request). With --auth, a request
+without those credentials (Basic, in Proxy-Authorization) is answered 407 and goes no further.
 """
 import argparse
+import base64
 import http.client
 import json
 import select
@@ -40,9 +42,27 @@ class Proxy(BaseHTTPRequestHandler):
         self.server.record({"method": self.command, "target": self.path, "host": host,
                             "headers": [[k, v] for k, v in self.headers.items()]})
 
+    def _refused(self):
+        """Answers 407 unless the request carries the credentials asked for."""
+        want = self.server.auth
+        if want is None:
+            return False
+        given = self.headers.get("Proxy-Authorization", "")
+        if given == "Basic " + base64.b64encode(want.encode("utf-8")).decode("ascii"):
+            return False
+        body = b"proxy authentication required"
+        self.send_response(407, "Proxy Authentication Required")
+        self.send_header("Proxy-Authenticate", 'Basic realm="test"')
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+        return True
+
     def do_CONNECT(self):
         host, _, port = self.path.rpartition(":")
         self._record(host)
+        if self._refused():
+            return
         try:
             upstream = socket.create_connection(self._target(host, int(port)), timeout=10)
         except OSError as e:
@@ -68,6 +88,8 @@ class Proxy(BaseHTTPRequestHandler):
         self._record(host)
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else None
+        if self._refused():
+            return
         address = self._target(host, parts.port or 80)
         conn = http.client.HTTPConnection(address[0], address[1], timeout=30)
         path = parts.path or "/"
@@ -96,9 +118,10 @@ class Proxy(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, address, mapping, record_path):
+    def __init__(self, address, mapping, record_path, auth=None):
         super().__init__(address, Proxy)
         self.mapping = mapping
+        self.auth = auth
         self.lock = threading.Lock()
         self.record_file = open(record_path, "a", encoding="utf-8") if record_path else None
 
@@ -115,13 +138,14 @@ def main(argv):
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--map", action="append", default=[])
     p.add_argument("--record")
+    p.add_argument("--auth")
     args = p.parse_args(argv)
     mapping = {}
     for m in args.map:
         name, _, address = m.partition("=")
         h, _, port = address.rpartition(":")
         mapping[name.lower()] = (h, int(port))
-    server = Server((args.host, args.port), mapping, args.record)
+    server = Server((args.host, args.port), mapping, args.record, args.auth)
 
     def stop(signum, frame):
         threading.Thread(target=server.shutdown, daemon=True).start()

@@ -147,4 +147,45 @@ std::string ProxyFor(const ProxyEnvironment& env, std::string_view url) {
   return proxy;
 }
 
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%" and two hexadecimal digits stand for that byte; any other "%" stands for itself.
+std::string PercentDecoded(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<ProxyCredentials> ProxyCredentialsOf(std::string_view proxy) {
+  const size_t schemeEnd = proxy.find("://");
+  std::string_view authority =
+      schemeEnd == std::string_view::npos ? proxy : proxy.substr(schemeEnd + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  const size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view info = authority.substr(0, at);
+  const size_t colon = info.find(':');
+  ProxyCredentials credentials;
+  credentials.user = PercentDecoded(info.substr(0, colon));
+  if (colon != std::string_view::npos)
+    credentials.password = PercentDecoded(info.substr(colon + 1));
+  return credentials;
+}
+
 }  // namespace orvex::platform::http

@@ -27,4 +27,13 @@ struct ProxyEnvironment {
 // A proxy given without a scheme is taken as http://.
 std::string ProxyFor(const ProxyEnvironment& env, std::string_view url);
 
+// The user and password written in a proxy's address ("http://user:password@host:port"),
+// percent-decoded. The user information ends at the last "@" of the address's authority, and
+// the password starts after the first ":" in it. nullopt when the address names no user.
+struct ProxyCredentials {
+  std::string user;
+  std::string password;
+};
+std::optional<ProxyCredentials> ProxyCredentialsOf(std::string_view proxy);
+
 }  // namespace orvex::platform::http

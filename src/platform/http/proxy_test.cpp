@@ -61,5 +61,32 @@ TEST(ProxyFor, PrefixLengthsOutsideTheFamilyMatchNothing) {
   }
 }
 
+TEST(ProxyCredentialsOf, SplitAtTheLastAtSignAndDecoded) {
+  struct Case {
+    std::string proxy;
+    bool named;
+    std::string user, password;
+  } cases[] = {
+      {"http://proxy:8080", false, "", ""},
+      {"http://u:p@proxy:8080", true, "u", "p"},
+      {"http://u@proxy", true, "u", ""},
+      {"http://u:@proxy", true, "u", ""},
+      // An unencoded "@" or ":" in the password: the host follows the last "@".
+      {"http://u:p@ss:w@proxy:3128/", true, "u", "p@ss:w"},
+      {"http://do%6Dain%5Cu%20x:p%25%40%3a%zz@proxy", true, "domain\\u x", "p%@:%zz"},
+      {"http://u:p%4@proxy", true, "u", "p%4"},
+      {"u:p@proxy:1", true, "u", "p"},         // no scheme
+      {"http://proxy/path@x", false, "", ""},  // an "@" after the authority
+      {"http://Zo%C3%AB:%E6%97%A5@proxy", true, "Zo\xC3\xAB", "\xE6\x97\xA5"},
+  };
+  for (const auto& c : cases) {
+    auto got = ProxyCredentialsOf(c.proxy);
+    ASSERT_EQ(got.has_value(), c.named) << c.proxy;
+    if (!got) continue;
+    EXPECT_EQ(got->user, c.user) << c.proxy;
+    EXPECT_EQ(got->password, c.password) << c.proxy;
+  }
+}
+
 }  // namespace
 }  // namespace orvex::platform::http

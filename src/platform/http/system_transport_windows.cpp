@@ -4,20 +4,28 @@
 //
 // Connection set-up limited to 30 s; no limit on sending the request or on waiting for the
 // answer; HTTP/2 where the system offers it; certificates always checked against the system's
-// certificate store; proxies from the environment only (proxy.h); connections kept alive
-// between requests by the system's pool.
+// certificate store; proxies from the environment only (proxy.h), reached in plain HTTP (an
+// https:// or SOCKS proxy is refused, naming its scheme), their credentials given when they ask
+// for them; international host names in their ASCII form; connections kept alive between
+// requests by the system's pool.
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/http/certificate_cause.h"
 #include "platform/http/decode.h"
+#include "platform/http/proxy.h"
 #include "platform/http/redirect.h"
 #include "platform/http/system_transport.h"
 #include "platform/http/url_parts.h"
+#include "platform/text/utf16.h"
 
 namespace orvex::platform::http {
 namespace {
@@ -31,21 +39,36 @@ constexpr DWORD kReadChunk = 256 * 1024;
 constexpr DWORD kMaxHeaderBytes = 256 * 1024;
 
 std::wstring Widen(std::string_view s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
+  return text::WideFromUtf8(s);
 }
 
 std::string Narrow(std::wstring_view s) {
-  if (s.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr,
-                              nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
+  return text::Utf8FromWide(s);
+}
+
+// A host name in the ASCII form that name lookup takes: each label that is not ASCII in its
+// Punycode form ("xn--..."). The system's conversion follows the older rules of international
+// names, which map some letters first (ß becomes ss). A name it refuses is left as it is, and
+// its lookup fails.
+std::wstring AsciiHost(const std::string& host) {
+  const std::wstring wide = Widen(host);
+  if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) return wide;
+  int n = IdnToAscii(IDN_ALLOW_UNASSIGNED, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0);
+  if (n <= 0) return wide;
+  std::wstring ascii(static_cast<size_t>(n), L'\0');
+  n = IdnToAscii(IDN_ALLOW_UNASSIGNED, wide.c_str(), static_cast<int>(wide.size()), ascii.data(),
+                 n);
+  if (n <= 0) return wide;
+  ascii.resize(static_cast<size_t>(n));
+  return ascii;
+}
+
+// Whether a URL scheme is written as one may be: a letter, then letters, digits, "+", "-", ".".
+bool WellFormedScheme(std::string_view scheme) {
+  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+  return std::all_of(scheme.begin(), scheme.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -184,6 +207,44 @@ bool ValidHostAndPort(std::string_view url, const UrlParts& parts) {
   return parts.host.find(':') == std::string::npos || url.find('[') != std::string_view::npos;
 }
 
+// What WinHTTP is told of the proxy of one exchange.
+struct ProxySetting {
+  std::wstring server;  // host:port, the host in ASCII form
+  std::optional<ProxyCredentials> credentials;
+};
+
+// The proxy address from the environment as WinHTTP can use it, or why it cannot. The address
+// itself is never shown: it may hold a password.
+Result<ProxySetting> ReadProxy(const std::string& proxy) {
+  UrlParts parts;
+  if (!SplitUrl(proxy, parts) || !WellFormedScheme(parts.scheme) ||
+      !ValidHostAndPort(proxy, parts)) {
+    return Error("the proxy address from the environment is not a valid URL");
+  }
+  if (parts.scheme != "http") {
+    // An https:// proxy used as a plain one would get its credentials, and the requests for
+    // plain-HTTP URLs, unencrypted; WinHTTP cannot speak SOCKS.
+    return Error("the proxy's scheme " + parts.scheme +
+                 ":// is not supported on Windows (its HTTP library reaches proxies in plain HTTP "
+                 "only)");
+  }
+  ProxySetting setting;
+  std::wstring host = AsciiHost(parts.host);
+  setting.server = parts.host.find(':') != std::string::npos ? L"[" + host + L"]" : host;
+  setting.server += L":" + Widen(parts.port.empty() ? "80" : parts.port);
+  setting.credentials = ProxyCredentialsOf(proxy);
+  return setting;
+}
+
+// The first scheme, in this order, that both sides can use to log in to a proxy.
+DWORD ProxyAuthScheme(DWORD supported) {
+  for (DWORD scheme : {WINHTTP_AUTH_SCHEME_NEGOTIATE, WINHTTP_AUTH_SCHEME_NTLM,
+                       WINHTTP_AUTH_SCHEME_DIGEST, WINHTTP_AUTH_SCHEME_BASIC}) {
+    if (supported & scheme) return scheme;
+  }
+  return 0;
+}
+
 // The part of a URL that goes on the request line: the path and the query.
 std::wstring Target(std::string_view url) {
   size_t start = url.find("://");
@@ -209,13 +270,17 @@ std::wstring QueryText(HINTERNET request, DWORD what) {
   return text;
 }
 
-// The answer's head: status, reason, protocol and the header lines in the order received.
-void ReadHead(HINTERNET request, Response& r) {
+DWORD StatusCode(HINTERNET request) {
   DWORD status = 0;
   DWORD size = sizeof(status);
   WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                       WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
-  r.status = static_cast<int>(status);
+  return status;
+}
+
+// The answer's head: status, reason, protocol and the header lines in the order received.
+void ReadHead(HINTERNET request, Response& r) {
+  r.status = static_cast<int>(StatusCode(request));
   r.reason = std::string(Trim(Narrow(QueryText(request, WINHTTP_QUERY_STATUS_TEXT))));
   if (r.reason.empty()) r.reason = std::string(StatusText(r.status));
   r.protocol = "HTTP/1.1";
@@ -247,24 +312,9 @@ void ReadHead(HINTERNET request, Response& r) {
 class WinHttpTransport : public Transport {
  public:
   WinHttpTransport(ProxyEnvironment proxies, TrustedRoots roots)
-      : proxies_(std::move(proxies)), roots_(std::move(roots)) {
-    // No agent text: the request carries its own User-Agent header. The system's proxy
-    // settings are never read.
-    session_ = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, 0);
-    if (session_ == nullptr) return;
-    WinHttpSetTimeouts(session_, 0, kConnectTimeoutMs, 0, 0);
-    DWORD headerBytes = kMaxHeaderBytes;
-    WinHttpSetOption(session_, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes,
-                     sizeof(headerBytes));
-    DWORD protocols = WINHTTP_PROTOCOL_FLAG_HTTP2;
-    WinHttpSetOption(session_, WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL, &protocols, sizeof(protocols));
-    WinHttpSetStatusCallback(
-        session_, OnStatus,
-        WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER, 0);
-  }
+      : proxies_(std::move(proxies)), roots_(std::move(roots)) {}
   ~WinHttpTransport() override {
-    if (session_ != nullptr) WinHttpCloseHandle(session_);
+    for (const auto& [proxy, session] : sessions_) WinHttpCloseHandle(session);
   }
   WinHttpTransport(const WinHttpTransport&) = delete;
   WinHttpTransport& operator=(const WinHttpTransport&) = delete;
@@ -274,8 +324,7 @@ class WinHttpTransport : public Transport {
 
  private:
   ProxyEnvironment proxies_;
-  TrustedRoots roots_;  // Windows checks servers against its own certificate store
-  HINTERNET session_ = nullptr;
+  TrustedRoots roots_;           // Windows checks servers against its own certificate store
   bool refusedOrReset_ = false;  // of the last exchange that failed
 
   // The failure of sending or of waiting for the answer's head: refused or reset there, the
@@ -284,6 +333,37 @@ class WinHttpTransport : public Transport {
     refusedOrReset_ =
         code == ERROR_WINHTTP_CANNOT_CONNECT || code == ERROR_WINHTTP_CONNECTION_ERROR;
     return Error(WithStoreNote(Cause(code, events, viaProxy, false)));
+  }
+
+  // One session for direct connections ("") and one for each proxy (host:port), each with its
+  // own pool of connections. The proxy is fixed when a session opens: not every implementation
+  // of WinHTTP lets it be changed afterwards.
+  std::map<std::wstring, HINTERNET> sessions_;
+
+  // The session for connections through `proxy` ("" for none), opened on first use; nullptr
+  // when the system's HTTP library cannot open one.
+  HINTERNET SessionFor(const std::wstring& proxy) {
+    if (auto it = sessions_.find(proxy); it != sessions_.end()) return it->second;
+    // No agent text: the request carries its own User-Agent header. The system's proxy
+    // settings are never read.
+    HINTERNET session = proxy.empty()
+                            ? WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                          WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)
+                            : WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                                          WINHTTP_NO_PROXY_BYPASS, 0);
+    if (session == nullptr) return nullptr;
+    // Looking the name up and connecting have the same limit; sending and receiving none.
+    WinHttpSetTimeouts(session, kConnectTimeoutMs, kConnectTimeoutMs, 0, 0);
+    DWORD headerBytes = kMaxHeaderBytes;
+    WinHttpSetOption(session, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes,
+                     sizeof(headerBytes));
+    DWORD protocols = WINHTTP_PROTOCOL_FLAG_HTTP2;
+    WinHttpSetOption(session, WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL, &protocols, sizeof(protocols));
+    WinHttpSetStatusCallback(
+        session, OnStatus,
+        WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER, 0);
+    sessions_.emplace(proxy, session);
+    return session;
   }
 
   // A failed handshake or refused certificate, when SSL_CERT_FILE or SSL_CERT_DIR named the
@@ -301,7 +381,6 @@ class WinHttpTransport : public Transport {
 
 Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxBody) {
   refusedOrReset_ = false;
-  if (session_ == nullptr) return Error("cannot open the system's HTTP library");
   UrlParts parts;
   if (!SplitUrl(request.url, parts)) return Error("malformed URL");
   if (parts.scheme != "http" && parts.scheme != "https") {
@@ -319,33 +398,17 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
     port = static_cast<INTERNET_PORT>(n);
   }
   ExchangeEvents events;
-  // The proxy is the session's setting, made for each exchange before its connection.
+  // The proxy is the session's setting.
   const std::string proxy = ProxyFor(proxies_, request.url);
-  UrlParts proxyParts;
+  ProxySetting proxySetting;
   if (!proxy.empty()) {
-    // An address that is no URL fails before anything is sent, saying so; the address itself
-    // is not shown: it may hold a password.
-    if (!SplitUrl(proxy, proxyParts) || !ValidHostAndPort(proxy, proxyParts)) {
-      return Error("the proxy address from the environment is not a valid URL");
-    }
-    std::wstring server =
-        Widen(proxyParts.host.find(':') != std::string::npos ? "[" + proxyParts.host + "]"
-                                                             : proxyParts.host);
-    server += L":" + Widen(proxyParts.port.empty() ? (proxyParts.scheme == "https" ? "443" : "80")
-                                                   : proxyParts.port);
-    WINHTTP_PROXY_INFO info{};
-    info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    info.lpszProxy = server.data();
-    info.lpszProxyBypass = nullptr;
-    if (!WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &info, sizeof(info))) {
-      return Error(WithStoreNote(Cause(GetLastError(), events, true, false)));
-    }
-  } else {
-    WINHTTP_PROXY_INFO direct{};
-    direct.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
-    WinHttpSetOption(session_, WINHTTP_OPTION_PROXY, &direct, sizeof(direct));
+    auto read = ReadProxy(proxy);
+    if (!read) return read.error();
+    proxySetting = std::move(*read);
   }
-  Handle connection(WinHttpConnect(session_, Widen(parts.host).c_str(), port, 0));
+  HINTERNET session = SessionFor(proxySetting.server);
+  if (session == nullptr) return Error("cannot open the system's HTTP library");
+  Handle connection(WinHttpConnect(session, AsciiHost(parts.host).c_str(), port, 0));
   if (!connection) return Error(WithStoreNote(Cause(GetLastError(), events, false, false)));
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (secure) flags |= WINHTTP_FLAG_SECURE;
@@ -355,31 +418,15 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   if (!exchange) return Error(WithStoreNote(Cause(GetLastError(), events, false, false)));
   HINTERNET h = exchange.get();
 
-  DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
+  // Logging in is left on only for a proxy with credentials, which are given when it asks for
+  // them (below); the user's own Windows credentials are never sent on their own.
+  DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
+  if (!proxySetting.credentials) off |= WINHTTP_DISABLE_AUTHENTICATION;
   WinHttpSetOption(h, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof(off));
+  DWORD never = WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH;
+  WinHttpSetOption(h, WINHTTP_OPTION_AUTOLOGON_POLICY, &never, sizeof(never));
   DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&events);
   WinHttpSetOption(h, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context));
-
-  if (!proxy.empty()) {
-    // Credentials written in the proxy's URL.
-    const size_t scheme_end = proxy.find("://");
-    const size_t authority = scheme_end == std::string::npos ? 0 : scheme_end + 3;
-    const size_t at = proxy.find('@', authority);
-    const size_t slash = proxy.find('/', authority);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-      std::string user = proxy.substr(authority, at - authority);
-      std::string password;
-      if (size_t colon = user.find(':'); colon != std::string::npos) {
-        password = user.substr(colon + 1);
-        user.resize(colon);
-      }
-      std::wstring wuser = Widen(user), wpassword = Widen(password);
-      WinHttpSetOption(h, WINHTTP_OPTION_PROXY_USERNAME, wuser.data(),
-                       static_cast<DWORD>(wuser.size()));
-      WinHttpSetOption(h, WINHTTP_OPTION_PROXY_PASSWORD, wpassword.data(),
-                       static_cast<DWORD>(wpassword.size()));
-    }
-  }
 
   std::wstring headers;
   for (const auto& header : request.headers) {
@@ -394,22 +441,42 @@ Result<Response> WinHttpTransport::RoundTrip(const Request& request, size_t maxB
   // Sending reads only what a TLS handshake or a proxy's CONNECT answer brings: that is bounded.
   // Once the request is out, waiting for its answer is not.
   const bool bounded = secure || !proxy.empty();
-  DWORD handshake = bounded ? kHandshakeTimeoutMs : 0;
-  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &handshake, sizeof(handshake));
   const std::string empty;
   const std::string& body = request.body ? *request.body : empty;
   const DWORD bodySize = static_cast<DWORD>(body.size());
-  if (!WinHttpSendRequest(h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                          bodySize == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()),
-                          bodySize, bodySize, 0)) {
-    return NoAnswer(GetLastError(), events, !proxy.empty());
-  }
-  DWORD unbounded = 0;
-  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &unbounded, sizeof(unbounded));
-  WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &unbounded, sizeof(unbounded));
-  events.connected = false;  // a time-out from here on is no handshake's
-  if (!WinHttpReceiveResponse(h, nullptr)) {
-    return NoAnswer(GetLastError(), events, !proxy.empty());
+  auto exchangeOnce = [&]() -> Status {
+    DWORD handshake = bounded ? kHandshakeTimeoutMs : 0;
+    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &handshake, sizeof(handshake));
+    if (!WinHttpSendRequest(
+            h, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+            bodySize == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data()), bodySize,
+            bodySize, 0)) {
+      return NoAnswer(GetLastError(), events, !proxy.empty());
+    }
+    DWORD unbounded = 0;
+    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &unbounded, sizeof(unbounded));
+    WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &unbounded, sizeof(unbounded));
+    events.connected = false;  // a time-out from here on is no handshake's
+    if (!WinHttpReceiveResponse(h, nullptr)) {
+      return NoAnswer(GetLastError(), events, !proxy.empty());
+    }
+    return std::nullopt;
+  };
+  if (Status failed = exchangeOnce()) return *failed;
+  // A proxy that asks for credentials is given those written in its address, once; its answer
+  // to them is the exchange's answer.
+  if (proxySetting.credentials && StatusCode(h) == 407) {
+    DWORD supported = 0, first = 0, target = 0;
+    DWORD scheme = WinHttpQueryAuthSchemes(h, &supported, &first, &target) &&
+                           target == WINHTTP_AUTH_TARGET_PROXY
+                       ? ProxyAuthScheme(supported)
+                       : 0;
+    const std::wstring user = Widen(proxySetting.credentials->user);
+    const std::wstring password = Widen(proxySetting.credentials->password);
+    if (scheme != 0 && WinHttpSetCredentials(h, WINHTTP_AUTH_TARGET_PROXY, scheme, user.c_str(),
+                                             password.c_str(), nullptr)) {
+      if (Status failed = exchangeOnce()) return *failed;
+    }
   }
 
   // The head's size bound holds whether or not the library keeps its own.
