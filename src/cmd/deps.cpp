@@ -66,7 +66,8 @@ Status runDeps(const pkg::config::Context& ctx, platform::cli::Command& cmd,
         ++unread;
         platform::output::Stderr().Write("skipped " + pkg::deps::ShownPath(path) + ": " + reason +
                                          "\n");
-      });
+      },
+      [](const std::string& line) { platform::output::Stderr().Write("warning: " + line + "\n"); });
   if (!packages) return packages.error();
   const Status failed =
       unread == 0 ? Status()

@@ -13,6 +13,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -127,6 +128,44 @@ std::string NameOf(const fs::path& folder) {
   return platform::fs::Utf8FromPath((path.has_filename() ? path : path.parent_path()).filename());
 }
 
+// A file that the reader of `shown` consults (NearbyFile), by a path relative to its folder. It is
+// read under the rules of included files, except that one outside the project folder is not
+// read and is no fault: a module's parent pom may lie above the folder named.
+Result<NearbyFile> ReadNearbyFile(const std::string& shown, std::string_view relative,
+                                  const fs::path& project) {
+  const std::string path(relative);
+  NearbyFile nearby;
+  nearby.shown = fs::path(fs::path(path).has_root_path() ? path : Join(FolderOf(shown), path))
+                     .lexically_normal()
+                     .generic_string();
+  if (!Inside(project, Resolved(nearby.shown))) {
+    nearby.where = NearbyFile::Where::kOutside;
+    return nearby;
+  }
+  std::error_code ec;
+  if (!fs::exists(nearby.shown, ec)) return nearby;
+  if (!IsRegularFile(nearby.shown)) {
+    return Error("cannot read " + nearby.shown + ": not a regular file");
+  }
+  auto text = ReadText(nearby.shown, nearby.shown);
+  if (!text) return text.error();
+  nearby.text = std::move(*text);
+  if (nearby.text.compare(0, 3, "\xEF\xBB\xBF") == 0) nearby.text.erase(0, 3);
+  nearby.where = NearbyFile::Where::kRead;
+  return nearby;
+}
+
+// The key a package is merged by: NuGet ids are compared without regard to letter case.
+std::string KeyOf(const std::string& package) {
+  constexpr std::string_view kNuget = "nuget:";
+  if (package.compare(0, kNuget.size(), kNuget) != 0) return package;
+  std::string key = package;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
 // Folders a recursive walk passes over.
 bool PassedOver(const std::string& name) {
   return name == "node_modules" || name == "vendor" || name == "testdata" ||
@@ -202,18 +241,23 @@ fs::path ProjectOf(const std::string& file) {
 // How deep includes may nest: a file, a file it includes, a file that one includes, ...
 constexpr size_t kMaxIncludeDepth = 32;
 
-// The reading of a file's text; memory running out is a fault of the file, not of the run.
-Result<FileReading> ReadContent(Reader read, std::string_view content) {
+// The reading of a file's text, by a reader that may consult files nearby; memory running out
+// is a fault of the file, not of the run.
+Result<FileReading> ReadContent(const FileKind& kind, std::string_view content,
+                                const ReadNearby& nearby) {
   try {
-    return read(content);
+    if (kind.readNearby != nullptr) return kind.readNearby(content, nearby);
+    return kind.read(content);
   } catch (const std::bad_alloc&) {
+    return Error("out of memory while reading the file");
+  } catch (const std::length_error&) {  // a text longer than a string can hold
     return Error("out of memory while reading the file");
   }
 }
 
 class Collector {
  public:
-  explicit Collector(const Debug& debug) : debug_(debug) {}
+  Collector(const Debug& debug, const Warn& warn) : debug_(debug), warn_(warn) {}
 
   // Reads one file of a known kind and the files it includes, all or nothing: on a fault none
   // of their packages or debug lines are kept, and the files count as not yet read.
@@ -229,6 +273,9 @@ class Collector {
     lists_.insert(pending_.lists.begin(), pending_.lists.end());
     constraints_.insert(pending_.constraints.begin(), pending_.constraints.end());
     for (const std::string& line : pending_.debug) debug_(line);
+    if (warn_) {
+      for (const std::string& line : pending_.warnings) warn_(line);
+    }
     return std::nullopt;
   }
 
@@ -303,18 +350,23 @@ class Collector {
     // Editors on Windows often start a UTF-8 file with a byte-order mark; it is no content.
     std::string_view content = *text;
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
-    auto reading = ReadContent(kind.read, content);
+    auto reading = ReadContent(kind, content, [&](std::string_view relative) {
+      return ReadNearbyFile(shown, relative, file.project);
+    });
     if (!reading) return Error(shown + ": " + reading.error().message());
     // What is printed must read back from a list file as the same packages, one per line.
     for (const Entry& entry : reading->entries) {
       if (auto e = CheckPackageLine(entry.package)) return Error(shown + ": " + e->message());
     }
-    std::set<std::string_view> distinct;
-    for (const Entry& entry : reading->entries) distinct.insert(entry.package);
+    std::set<std::string> distinct;
+    for (const Entry& entry : reading->entries) distinct.insert(KeyOf(entry.package));
     pending_.debug.push_back("read " + std::to_string(distinct.size()) +
                              (constraint ? " constraints from " : " packages from ") + shown +
                              " (" + reading->kind + ")");
     for (const std::string& note : reading->notes) pending_.debug.push_back(shown + ": " + note);
+    for (const std::string& warning : reading->warnings) {
+      pending_.warnings.push_back(shown + ": " + warning);
+    }
     for (const Entry& entry : reading->entries) {
       if (entry.source.empty()) continue;
       pending_.debug.push_back(shown + ": " + entry.package + " comes from " +
@@ -355,7 +407,7 @@ class Collector {
 
   // A package from elsewhere than the registry is kept apart from the registry's.
   void Add(const Entry& entry, const std::string& file) {
-    auto [at, added] = index_.emplace(entry.package + '\n' + entry.source, packages_.size());
+    auto [at, added] = index_.emplace(KeyOf(entry.package) + '\n' + entry.source, packages_.size());
     if (added) packages_.push_back({entry.package, entry.source, {}, {}});
     Package& package = packages_[at->second];
     // A set beside each list finds a repeat at once, however many items a package has.
@@ -368,6 +420,7 @@ class Collector {
   }
 
   const Debug& debug_;
+  const Warn& warn_;
   std::set<std::string> seen_;
   std::map<std::string, size_t, std::less<>> index_;
   std::vector<Package> packages_;
@@ -384,6 +437,7 @@ class Collector {
     std::set<std::string> lists;
     std::set<std::string> constraints;
     std::vector<std::string> debug;
+    std::vector<std::string> warnings;
     std::vector<std::string> newlySeen;
   } pending_;
   size_t depth_ = 0;  // how many includes lead to the file being read
@@ -400,7 +454,7 @@ std::string ReasonOf(const std::string& message, const std::string& shown) {
 }  // namespace
 
 Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool recursive,
-                                     const Debug& debug, const Skipped& skipped) {
+                                     const Debug& debug, const Skipped& skipped, const Warn& warn) {
   // Every path is looked at first, so that a wrong one is reported before any file is read.
   std::vector<std::pair<Found, Met>> files;
   for (const std::string& path : paths) {
@@ -428,7 +482,7 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
     }
     files.emplace_back(Found{path, kind, ProjectOf(path)}, Met::kNamed);
   }
-  Collector collector(debug);
+  Collector collector(debug, warn);
   for (const auto& [file, met] : files) {
     if (auto e = collector.Read(file, met)) {
       if (met != Met::kWalked) return *e;

@@ -49,11 +49,13 @@ class CollectTest : public testing::Test {
   std::vector<std::string> Run(const std::vector<std::string>& paths, bool recursive = false) {
     debug_.clear();
     skipped_.clear();
+    warnings_.clear();
     auto got = Collect(
         paths, recursive, [this](const std::string& line) { debug_.push_back(line); },
         [this](const std::string& path, const std::string& reason) {
           skipped_.push_back(path + ": " + reason);
-        });
+        },
+        [this](const std::string& line) { warnings_.push_back(line); });
     if (!got.ok()) return {"error: " + got.error().message()};
     std::vector<std::string> shown;
     for (const Package& p : *got) {
@@ -71,6 +73,7 @@ class CollectTest : public testing::Test {
   fs::path old_;
   std::vector<std::string> debug_;
   std::vector<std::string> skipped_;  // "path: reason" per file left out
+  std::vector<std::string> warnings_;
 };
 
 TEST_F(CollectTest, MergesFilesInOrderOfFirstAppearance) {
@@ -390,6 +393,89 @@ TEST_F(CollectTest, WalkLeavesOutTheFilesItCannotRead) {
             std::vector<std::string>{
                 "error: b/package-lock.json: unknown lockfile version 4 (known: 1, 2, 3)"});
 }
+
+#if defined(ORVEX_DEPS_XML)
+TEST_F(CollectTest, NugetIdsAreOnePackageWhateverTheirCase) {
+  Write("packages.config", "<packages><package id=\"MarkDig\" version=\"0.33.0\"/></packages>");
+  Write("App.csproj",
+        "<Project><ItemGroup><PackageReference Include=\"Markdig\" Version=\"[0.34.0]\"/>"
+        "<PackageReference Include=\"markdig\"/></ItemGroup></Project>");
+  EXPECT_EQ(Run({"."}),
+            std::vector<std::string>{"nuget:Markdig [App.csproj packages.config] [0.34.0 0.33.0]"});
+  EXPECT_EQ(debug_.front(), "read 1 packages from App.csproj (project file)");
+}
+
+TEST_F(CollectTest, ReadsTheFilesBesideAFileInsideTheProject) {
+  const std::string props =
+      "<Project><ItemGroup><PackageVersion Include=\"Serilog\" Version=\"3.0.1\"/>"
+      "</ItemGroup></Project>";
+  Write("proj/Directory.Packages.props", props);
+  Write("proj/src/App/App.csproj",
+        "<Project><ItemGroup><PackageReference Include=\"Serilog\"/></ItemGroup></Project>");
+  Write("proj/pom.xml",
+        "<project><groupId>g</groupId><artifactId>parent</artifactId><properties><v>2.0.9</v>"
+        "</properties></project>");
+  Write("proj/api/pom.xml",
+        "<project><parent><groupId>g</groupId><artifactId>parent</artifactId></parent>"
+        "<artifactId>api</artifactId><dependencies><dependency><groupId>org.slf4j</groupId>"
+        "<artifactId>slf4j-api</artifactId><version>${v}</version></dependency></dependencies>"
+        "</project>");
+  const std::vector<std::string> read = {"maven:org.slf4j:slf4j-api [proj/api/pom.xml] [2.0.9]",
+                                         "nuget:Serilog [proj/src/App/App.csproj] [3.0.1]"};
+  EXPECT_EQ(Run({"proj/api/pom.xml", "proj/src/App/App.csproj"}), read);
+  EXPECT_EQ(debug_, (std::vector<std::string>{
+                        "read 1 packages from proj/api/pom.xml (Maven project)",
+                        "read 1 packages from proj/src/App/App.csproj (project file)",
+                        "proj/src/App/App.csproj: versions from proj/Directory.Packages.props"}));
+  EXPECT_TRUE(warnings_.empty());
+
+  // From inside a module, the files above it lie outside the project and are not read.
+  fs::current_path(dir_ / "proj/api");
+  EXPECT_EQ(Run({"pom.xml"}), std::vector<std::string>{"maven:org.slf4j:slf4j-api [pom.xml] []"});
+  EXPECT_EQ(debug_, (std::vector<std::string>{
+                        "read 1 packages from pom.xml (Maven project)",
+                        "pom.xml: parent g:parent not read: ../pom.xml lies outside the project "
+                        "folder",
+                        "pom.xml: maven:org.slf4j:slf4j-api: version ${v} left out: property "
+                        "\"v\" is not defined"}));
+  fs::current_path(dir_ / "proj/src/App");
+  EXPECT_EQ(Run({"App.csproj"}), std::vector<std::string>{"nuget:Serilog [App.csproj] []"});
+  fs::current_path(dir_);
+
+  // Nor is one that a link inside the project points outside it, and one that is not a regular
+  // file fails the file that names it.
+  Write("outside/Directory.Packages.props", props);
+  fs::remove("proj/Directory.Packages.props");
+  fs::create_symlink(dir_ / "outside/Directory.Packages.props", "proj/Directory.Packages.props");
+  EXPECT_EQ(Run({"proj"}, true),
+            (std::vector<std::string>{"maven:org.slf4j:slf4j-api [proj/api/pom.xml] [2.0.9]",
+                                      "nuget:Serilog [proj/src/App/App.csproj] []"}));
+  fs::remove("proj/Directory.Packages.props");
+  fs::create_directories("proj/Directory.Packages.props");
+  fs::rename("proj/pom.xml", "proj/parent.xml");
+  fs::create_directories("proj/pom.xml");
+  EXPECT_EQ(Run({"proj"}, true),
+            (std::vector<std::string>{
+                "skipped proj/api/pom.xml: cannot read proj/pom.xml: not a regular file",
+                "skipped proj/src/App/App.csproj: cannot read proj/Directory.Packages.props: not "
+                "a regular file"}));
+}
+
+TEST_F(CollectTest, WarnsOfDependenciesLeftOut) {
+  Write("pom.xml",
+        "<project><dependencies><dependency><groupId>${nope}</groupId><artifactId>x</artifactId>"
+        "</dependency></dependencies></project>");
+  Write("a/pom.xml",
+        "<project><dependencies><dependency><groupId>${nope}</groupId>"
+        "<artifactId>y</artifactId></dependency></dependencies>");
+  // A file left out says nothing of its dependencies.
+  EXPECT_EQ(Run({"."}, true), std::vector<std::string>{
+                                  "skipped a/pom.xml: line 1, column 115: invalid XML: Start-end "
+                                  "tags mismatch"});
+  EXPECT_EQ(warnings_, std::vector<std::string>{
+                           "pom.xml: left out \"${nope}:x\": property \"nope\" is not defined"});
+}
+#endif
 
 TEST_F(CollectTest, ReportsBadInput) {
   Write("go.mod", "require (\n");

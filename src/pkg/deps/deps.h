@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct FileReading {
   std::string kind;                   // how it was read, for the debug line: "npm lockfile v3"
   std::vector<Entry> entries;         // in file order, repeats included
   std::vector<std::string> notes;     // what was left out and why, for debug lines
+  std::vector<std::string> warnings;  // dependencies it names that could not be listed
   std::vector<std::string> includes;  // other files it names, as written (requirements files)
   // Files it names as constraints, as written: they pin versions of packages named elsewhere
   // and name no dependency themselves (requirements files).
@@ -33,6 +35,22 @@ struct FileReading {
 // Turns a file's text into its dependencies. A text that does not parse fails with the place
 // and the reason ("line 3, column 7: ..."); the caller puts the file's name in front.
 using Reader = Result<FileReading> (*)(std::string_view text);
+
+// Another file of the project that a reader consults, such as the parent of a pom.xml.
+struct NearbyFile {
+  enum class Where { kRead, kMissing, kOutside };
+  Where where = Where::kMissing;  // kOutside: it lies outside the project folder, and is not read
+  std::string shown;              // its path as it is shown: "api/../pom.xml" made "pom.xml"
+  std::string text;               // its text when read, without a byte-order mark
+};
+
+// Reads a file by its path relative to the folder of the file being read. A file that exists but
+// may not be read (not a regular file, too large) fails: "cannot read pom.xml: not a regular
+// file".
+using ReadNearby = std::function<Result<NearbyFile>(std::string_view relative)>;
+
+// A reader that also consults other files of the project through `nearby`.
+using NearbyReader = Result<FileReading> (*)(std::string_view text, const ReadNearby& nearby);
 
 // A Python package name as the index compares it: lower case, every run of '-', '_' and '.'
 // one '-'.

@@ -21,10 +21,14 @@ constexpr Reader kUv = nullptr;
 constexpr Reader kPom = ReadPom;
 constexpr Reader kPackagesConfig = ReadPackagesConfig;
 constexpr Reader kCsproj = ReadCsproj;
+constexpr NearbyReader kPomNearby = ReadPom;
+constexpr NearbyReader kCsprojNearby = ReadCsproj;
 #else
 constexpr Reader kPom = nullptr;
 constexpr Reader kPackagesConfig = nullptr;
 constexpr Reader kCsproj = nullptr;
+constexpr NearbyReader kPomNearby = nullptr;
+constexpr NearbyReader kCsprojNearby = nullptr;
 #endif
 
 // yarn.lock is a line format of its own up to yarn 1 and YAML from yarn 2 on.
@@ -70,11 +74,11 @@ const std::vector<FileKind>& Kinds() {
       {"Pipfile.lock", "pypi", ReadPipfileLock, "JSON"},
       {"poetry.lock", "pypi", kPoetry, "TOML"},
       {"uv.lock", "pypi", kUv, "TOML"},
-      {"pom.xml", "maven", kPom, "XML"},
+      {"pom.xml", "maven", kPom, "XML", kPomNearby},
       {"gradle.lockfile", "maven", ReadGradleLockfile, ""},
       {"packages.lock.json", "nuget", ReadNugetLock, "JSON"},
       {"packages.config", "nuget", kPackagesConfig, "XML"},
-      {"*.csproj", "nuget", kCsproj, "XML"},
+      {"*.csproj", "nuget", kCsproj, "XML", kCsprojNearby},
   };
   return kinds;
 }

@@ -14,6 +14,9 @@ struct FileKind {
   std::string_view system;   // the package system of what it lists: "npm"
   Reader read;               // nullptr when this build lacks the library for its format
   std::string_view format;   // that format, for the error of such a build: "YAML"
+
+  // Where set, used instead of `read`: a reader that consults other files of the project.
+  NearbyReader readNearby = nullptr;
 };
 
 // Every kind, in the order of the systems.

@@ -31,13 +31,19 @@ Result<FileReading> ReadPipfileLock(std::string_view text);
 Result<FileReading> ReadPoetryLock(std::string_view text);
 Result<FileReading> ReadUvLock(std::string_view text);
 
-// maven: pom.xml (maven_xml.cpp) and gradle.lockfile (gradle_lockfile.cpp).
+// maven: pom.xml (maven_xml.cpp) and gradle.lockfile (gradle_lockfile.cpp). A pom.xml's parent
+// is read through `nearby` when it is on disk; the first form reads none.
 Result<FileReading> ReadPom(std::string_view text);
+Result<FileReading> ReadPom(std::string_view text, const ReadNearby& nearby);
 Result<FileReading> ReadGradleLockfile(std::string_view text);
 
 // nuget: packages.lock.json (nuget_json.cpp), packages.config and project files (nuget_xml.cpp).
 Result<FileReading> ReadNugetLock(std::string_view text);
 Result<FileReading> ReadPackagesConfig(std::string_view text);
+// A project file's central package versions come from the nearest Directory.Packages.props in
+// its folder or above, within the project folder, read through `nearby`; the first form reads
+// none.
 Result<FileReading> ReadCsproj(std::string_view text);
+Result<FileReading> ReadCsproj(std::string_view text, const ReadNearby& nearby);
 
 }  // namespace orvex::pkg::deps
