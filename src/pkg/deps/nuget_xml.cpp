@@ -38,10 +38,9 @@ std::string VersionOf(std::string_view written) {
 
 // The version an element sets, as the attribute `name` or as a child element of that name.
 std::string VersionOf(const pugi::xml_node& node, const char* name) {
-  if (const pugi::xml_attribute attribute = node.attribute(name)) {
-    return VersionOf(attribute.value());
-  }
-  return VersionOf(node.child(name).text().get());
+  std::string version = VersionOf(node.attribute(name).value());
+  if (version.empty()) version = VersionOf(node.child(name).text().get());
+  return version;
 }
 
 using Versions = std::map<std::string, std::string, std::less<>>;  // by IdKey
