@@ -135,15 +135,17 @@ Result<NearbyFile> ReadNearbyFile(const std::string& shown, std::string_view rel
                                   const fs::path& project) {
   const std::string path(relative);
   NearbyFile nearby;
-  nearby.shown = fs::path(fs::path(path).has_root_path() ? path : Join(FolderOf(shown), path))
-                     .lexically_normal()
-                     .generic_string();
-  if (!Inside(project, Resolved(nearby.shown))) {
+  const std::u8string normal =
+      PathOf(PathOf(path).has_root_path() ? path : Join(FolderOf(shown), path))
+          .lexically_normal()
+          .generic_u8string();
+  nearby.shown.assign(reinterpret_cast<const char*>(normal.data()), normal.size());
+  if (!Inside(project, Resolved(PathOf(nearby.shown)))) {
     nearby.where = NearbyFile::Where::kOutside;
     return nearby;
   }
   std::error_code ec;
-  if (!fs::exists(nearby.shown, ec)) return nearby;
+  if (!fs::exists(PathOf(nearby.shown), ec)) return nearby;
   if (!IsRegularFile(nearby.shown)) {
     return Error("cannot read " + nearby.shown + ": not a regular file");
   }
