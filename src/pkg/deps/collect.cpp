@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -182,6 +183,9 @@ struct Found {
   std::string shown;
   const FileKind* kind;
   fs::path project;  // the folder its reading stays in, canonical
+  // Its text when already read to find its kind by what it holds (it may be a pipe, which can
+  // be read only once).
+  std::shared_ptr<const std::string> text = nullptr;
 };
 
 // The known files of a folder by name, then (when recursive) those of its subfolders. A
@@ -347,10 +351,14 @@ class Collector {
     if (met != Met::kNamed && fs::exists(PathOf(shown), ec) && !IsRegularFile(shown)) {
       return Error("cannot read " + what + ": not a regular file");
     }
-    auto text = ReadText(shown, what);
-    if (!text) return text.error();
+    std::string read;
+    if (file.text == nullptr) {
+      auto text = ReadText(shown, what);
+      if (!text) return text.error();
+      read = std::move(*text);
+    }
     // Editors on Windows often start a UTF-8 file with a byte-order mark; it is no content.
-    std::string_view content = *text;
+    std::string_view content = file.text != nullptr ? *file.text : read;
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
     auto reading = ReadContent(kind, content, [&](std::string_view relative) {
       return ReadNearbyFile(shown, relative, file.project);
@@ -478,11 +486,21 @@ Result<std::vector<Package>> Collect(const std::vector<std::string>& paths, bool
     const std::string name = platform::fs::Utf8FromPath(PathOf(path).filename());
     const fs::path parent = PathOf(path).parent_path();
     const FileKind* kind = KindOfNamed(name, NameOf(parent.empty() ? fs::path(".") : parent));
+    // A bill of materials may have any name; what it holds tells.
+    std::shared_ptr<const std::string> text;
+    if (kind == nullptr) {
+      auto read = ReadText(path, ShownPath(path));
+      if (!read) return read.error();
+      text = std::make_shared<const std::string>(std::move(*read));
+      std::string_view content = *text;
+      if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+      kind = KindOfContent(content);
+    }
     if (kind == nullptr) {
       return Error(ShownPath(path) +
                    ": not a dependency file of a known kind (known: " + KnownNames() + ")");
     }
-    files.emplace_back(Found{path, kind, ProjectOf(path)}, Met::kNamed);
+    files.emplace_back(Found{path, kind, ProjectOf(path), std::move(text)}, Met::kNamed);
   }
   Collector collector(debug, warn);
   for (const auto& [file, met] : files) {

@@ -23,12 +23,14 @@ constexpr Reader kPackagesConfig = ReadPackagesConfig;
 constexpr Reader kCsproj = ReadCsproj;
 constexpr NearbyReader kPomNearby = ReadPom;
 constexpr NearbyReader kCsprojNearby = ReadCsproj;
+constexpr Reader kCycloneDxXml = ReadCycloneDxXml;
 #else
 constexpr Reader kPom = nullptr;
 constexpr Reader kPackagesConfig = nullptr;
 constexpr Reader kCsproj = nullptr;
 constexpr NearbyReader kPomNearby = nullptr;
 constexpr NearbyReader kCsprojNearby = nullptr;
+constexpr Reader kCycloneDxXml = nullptr;
 #endif
 
 // yarn.lock is a line format of its own up to yarn 1 and YAML from yarn 2 on.
@@ -55,6 +57,24 @@ bool Matches(std::string_view pattern, std::string_view name, std::string_view f
          name.substr(name.size() - tail.size()) == tail;
 }
 
+// Whether a JSON text holds the key followed by a colon and, unless empty, the value.
+bool HasMember(std::string_view text, std::string_view key, std::string_view value) {
+  const auto skipSpace = [&text](size_t at) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) {
+      ++at;
+    }
+    return at;
+  };
+  for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+    size_t after = skipSpace(at + key.size());
+    if (after >= text.size() || text[after] != ':') continue;
+    after = skipSpace(after + 1);
+    if (text.substr(after, value.size()) == value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const std::vector<FileKind>& Kinds() {
@@ -79,6 +99,12 @@ const std::vector<FileKind>& Kinds() {
       {"packages.lock.json", "nuget", ReadNugetLock, "JSON"},
       {"packages.config", "nuget", kPackagesConfig, "XML"},
       {"*.csproj", "nuget", kCsproj, "XML", kCsprojNearby},
+      {"bom.json", "any", ReadCycloneDxJson, "JSON"},
+      {"*.cdx.json", "any", ReadCycloneDxJson, "JSON"},
+      {"bom.xml", "any", kCycloneDxXml, "XML"},
+      {"*.cdx.xml", "any", kCycloneDxXml, "XML"},
+      {"*.spdx.json", "any", ReadSpdxJson, "JSON"},
+      {"*.spdx", "any", ReadSpdxTagValue, ""},
   };
   return kinds;
 }
@@ -94,6 +120,37 @@ const FileKind* KindOfNamed(std::string_view fileName, std::string_view folderNa
   if (const FileKind* kind = KindOf(fileName, folderName)) return kind;
   if (fileName.find("requirements") == std::string_view::npos) return nullptr;
   return KindOf("requirements.txt", "");
+}
+
+const FileKind* KindOfContent(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' ||
+                                 text[start] == '\n')) {
+    ++start;
+  }
+  const std::string_view rest = text.substr(start);
+  if (rest.empty()) return nullptr;
+  if (rest.front() == '{') {
+    if (HasMember(rest, "\"bomFormat\"", "\"CycloneDX\"")) return KindOf("bom.json", "");
+    if (HasMember(rest, "\"spdxVersion\"", "")) return KindOf("x.spdx.json", "");
+    return nullptr;
+  }
+  if (rest.front() == '<') {
+    if (rest.find("http://cyclonedx.org/schema/bom/") != std::string_view::npos) {
+      return KindOf("bom.xml", "");
+    }
+    return nullptr;
+  }
+  // Tag-value: comments, then the version first.
+  for (size_t at = 0; at < rest.size();) {
+    size_t end = rest.find('\n', at);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view line = Trim(rest.substr(at, end - at));
+    at = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    return line.substr(0, 12) == "SPDXVersion:" ? KindOf("x.spdx", "") : nullptr;
+  }
+  return nullptr;
 }
 
 std::string KnownNames() {

@@ -46,4 +46,11 @@ Result<FileReading> ReadPackagesConfig(std::string_view text);
 Result<FileReading> ReadCsproj(std::string_view text);
 Result<FileReading> ReadCsproj(std::string_view text, const ReadNearby& nearby);
 
+// Software bills of materials, of packages of any system: CycloneDX in JSON (cyclonedx_json.cpp)
+// and XML (cyclonedx_xml.cpp), SPDX in JSON (spdx_json.cpp) and tag-value (spdx_tag_value.cpp).
+Result<FileReading> ReadCycloneDxJson(std::string_view text);
+Result<FileReading> ReadCycloneDxXml(std::string_view text);
+Result<FileReading> ReadSpdxJson(std::string_view text);
+Result<FileReading> ReadSpdxTagValue(std::string_view text);
+
 }  // namespace orvex::pkg::deps
