@@ -53,9 +53,7 @@ Result<FileReading> ReadCycloneDxJson(std::string_view text) {
     const bool isProduct =
         (!productRef.empty() && ref == productRef) || (!productPurl.empty() && purl == productPurl);
     if (!isProduct) {
-      std::string_view label = TextOf(component, "name");
-      if (label.empty()) label = place;
-      if (auto e = reading.Add(purl, TextOf(component, "version"), label)) {
+      if (auto e = reading.Add(purl, TextOf(component, "version"), TextOf(component, "name"))) {
         return Error(place + ": " + e->message());
       }
     }

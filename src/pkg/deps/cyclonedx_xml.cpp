@@ -69,8 +69,7 @@ Result<FileReading> ReadCycloneDxXml(std::string_view text) {
       const auto place = [&text, &node] {
         return PlaceOf(text, static_cast<size_t>(node.offset_debug()));
       };
-      std::string label = ChildText(node, name.c_str());
-      if (label.empty() && purl.empty()) label = "the component at " + place();
+      const std::string label = ChildText(node, name.c_str());
       if (auto e = reading.Add(purl, ChildText(node, versionName.c_str()), label)) {
         return Error(place() + ": " + e->message());
       }

@@ -1,5 +1,7 @@
 #include "pkg/deps/kinds.h"
 
+#include "pkg/deps/readers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +46,52 @@ TEST(Kinds, KnowsRequirementsFilesByNameAndFolder) {
   // A name of another kind keeps it, whatever the folder.
   ASSERT_NE(KindOfNamed("package-lock.json", "requirements"), nullptr);
   EXPECT_EQ(KindOfNamed("package-lock.json", "requirements")->system, "npm");
+}
+
+TEST(Kinds, KnowsBillsOfMaterialsByNameAndByContent) {
+  struct Case {
+    std::string name;
+    Reader read;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"bom.json", ReadCycloneDxJson},
+           {"vendor.cdx.json", ReadCycloneDxJson},
+           {"bom.xml", KindOf("bom.xml", "")->read},
+           {"vendor.cdx.xml", KindOf("bom.xml", "")->read},
+           {"vendor.spdx.json", ReadSpdxJson},
+           {"vendor.spdx", ReadSpdxTagValue},
+       }) {
+    SCOPED_TRACE(c.name);
+    const FileKind* kind = KindOf(c.name, "app");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->read, c.read);
+    EXPECT_EQ(kind->system, "any");
+  }
+  EXPECT_EQ(KindOf("vendor.json", "app"), nullptr);
+
+  struct Content {
+    std::string text;
+    const FileKind* kind;
+  };
+  for (const Content& c : std::vector<Content>{
+           {"{\"bomFormat\": \"CycloneDX\", \"specVersion\": \"1.5\"}", KindOf("bom.json", "")},
+           {"\n {\"specVersion\": \"1.5\",\n \"bomFormat\"\t:\n\"CycloneDX\"}",
+            KindOf("bom.json", "")},
+           {"{\"bomFormat\": \"SWID\"}", nullptr},
+           {"{\"name\": \"bomFormat\"}", nullptr},
+           {"{\"SPDXID\": \"SPDXRef-DOCUMENT\", \"spdxVersion\" : \"SPDX-2.3\"}",
+            KindOf("a.spdx.json", "")},
+           {"[{\"spdxVersion\": \"SPDX-2.3\"}]", nullptr},
+           {"<?xml version=\"1.0\"?>\n<bom xmlns=\"http://cyclonedx.org/schema/bom/1.4\"/>",
+            KindOf("bom.xml", "")},
+           {"<project xmlns=\"http://maven.apache.org/POM/4.0.0\"/>", nullptr},
+           {"# made by hand\n\nSPDXVersion: SPDX-2.2\n", KindOf("a.spdx", "")},
+           {"DataLicense: CC0-1.0\nSPDXVersion: SPDX-2.2\n", nullptr},
+           {"", nullptr},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(KindOfContent(c.text), c.kind);
+  }
 }
 
 }  // namespace

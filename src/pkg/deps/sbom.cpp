@@ -16,8 +16,9 @@ bool IsSpdxVersion(std::string_view version) {
 
 Status SbomReading::Add(std::string_view purl, std::string_view version, std::string_view label) {
   if (purl.empty()) {
-    reading_.notes.push_back("left out " + platform::format::Quote(label) +
-                             ": it has no package URL");
+    reading_.notes.push_back(label.empty() ? "left out a component without a name or package URL"
+                                           : "left out " + platform::format::Quote(label) +
+                                                 ": it has no package URL");
     return std::nullopt;
   }
   auto read = ReadPurl(purl);

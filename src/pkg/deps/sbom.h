@@ -22,8 +22,8 @@ bool IsSpdxVersion(std::string_view version);
 class SbomReading {
  public:
   // Reads a component's package URL (empty when it has none). `version` stands in for one that
-  // the URL does not give; `label` names the component in a note. Fails when the URL is not one
-  // or names no package; the caller puts the component's place in front.
+  // the URL does not give; `label` names the component in a note (its name, or empty). Fails when
+  // the URL is not one or names no package; the caller puts the component's place in front.
   Status Add(std::string_view purl, std::string_view version, std::string_view label);
 
   // The entries and notes read, for a file of `kind` ("CycloneDX 1.5 JSON").

@@ -54,8 +54,7 @@ Result<FileReading> ReadSpdxJson(std::string_view text) {
       const std::string place = "packages[" + std::to_string(i) + "]";
       if (!package.is_object()) return Error(place + ": a package is not a JSON object");
       if (described.count(TextOf(package, "SPDXID")) != 0) continue;
-      std::string_view label = TextOf(package, "name");
-      if (label.empty()) label = place;
+      const std::string_view label = TextOf(package, "name");
       const std::string_view version = TextOf(package, "versionInfo");
       bool found = false;
       const json::Value refs = package.member("externalRefs");

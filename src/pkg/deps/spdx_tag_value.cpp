@@ -30,7 +30,6 @@ struct Package {
   std::string_view id;
   std::string_view version;
   std::vector<std::pair<std::string_view, size_t>> purls;  // with their lines
-  size_t line = 0;
 };
 
 }  // namespace
@@ -67,7 +66,7 @@ Result<FileReading> ReadSpdxTagValue(std::string_view text) {
         versionLine = number;
       }
     } else if (tag == "PackageName") {
-      packages.push_back({value, {}, {}, {}, number});
+      packages.push_back({value, {}, {}, {}});
       beforeSections = false;
       inPackage = true;
     } else if (tag == "FileName" || tag == "SnippetSPDXID" || tag == "LicenseID") {
@@ -106,9 +105,7 @@ Result<FileReading> ReadSpdxTagValue(std::string_view text) {
   SbomReading reading;
   for (const Package& package : packages) {
     if (!package.id.empty() && described.count(package.id) != 0) continue;
-    const std::string label = package.name.empty()
-                                  ? "the package at line " + std::to_string(package.line)
-                                  : std::string(package.name);
+    const std::string_view label = package.name;
     if (package.purls.empty()) {
       if (auto e = reading.Add("", package.version, label)) return *e;
     }
