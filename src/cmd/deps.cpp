@@ -35,6 +35,10 @@ constexpr char kLong[] =
     "         poetry.lock, uv.lock\n"
     "  maven  pom.xml, gradle.lockfile\n"
     "  nuget  packages.lock.json, packages.config, *.csproj\n"
+    "  Software bills of materials, of packages of any of these systems (by their package URLs):\n"
+    "  CycloneDX  bom.json, *.cdx.json, bom.xml, *.cdx.xml (spec versions 1.2 to 1.6)\n"
+    "  SPDX       *.spdx.json, *.spdx (tag-value; SPDX 2.2 and 2.3)\n"
+    "  and, named on the command line, a file of another name that holds one of them.\n"
     "\n"
     "Only local files are read: no request is sent and no token is needed. Write lists without\n"
     "-v, whose debug lines go to standard output too.";
@@ -42,7 +46,8 @@ constexpr char kLong[] =
 constexpr char kExample[] =
     "  orvex deps package-lock.json > packages.txt && orvex get fi file:packages.txt\n"
     "  orvex get fi file:<(orvex deps .)\n"
-    "  orvex deps -r ~/src/project -o json";
+    "  orvex deps -r ~/src/project -o json\n"
+    "  orvex deps vendor.cdx.json > packages.txt";
 
 json::Value ListOf(const std::vector<std::string>& texts) {
   json::Value::List list;

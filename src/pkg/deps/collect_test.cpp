@@ -486,7 +486,8 @@ TEST_F(CollectTest, ReportsBadInput) {
       " (known: package-lock.json, npm-shrinkwrap.json, yarn.lock, pnpm-lock.yaml, go.mod, "
       "requirements.txt, requirements-*.txt, requirements_*.txt, *-requirements.txt, "
       "*_requirements.txt, requirements*.in, requirements/*.txt, Pipfile.lock, poetry.lock, "
-      "uv.lock, pom.xml, gradle.lockfile, packages.lock.json, packages.config, *.csproj)";
+      "uv.lock, pom.xml, gradle.lockfile, packages.lock.json, packages.config, *.csproj, bom.json, "
+      "*.cdx.json, bom.xml, *.cdx.xml, *.spdx.json, *.spdx)";
   struct Case {
     std::vector<std::string> paths;
     std::string error;
