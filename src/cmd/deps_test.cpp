@@ -78,5 +78,33 @@ TEST(DepsInProcess, PrintsAListThatGetFiSends) {
   fs::remove_all(dir);
 }
 
+TEST(DepsInProcess, ABillOfMaterialsGivesAListThatGetFiSends) {
+  std::string tmpl = (fs::temp_directory_path() / "orvex-deps-sbom-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  std::ofstream(dir / "vendor.cdx.json")
+      << R"({"bomFormat": "CycloneDX", "specVersion": "1.5", "components": [
+  {"purl": "pkg:npm/%40types/node@20.1.0"}, {"purl": "pkg:maven/org.slf4j/slf4j-api@2.0.9"},
+  {"purl": "pkg:deb/debian/curl@7.88.1"}]})";
+
+  Program deps;
+  ASSERT_EQ(deps.Run({"deps", (dir / "vendor.cdx.json").string()}), 0) << deps.err;
+  EXPECT_EQ(deps.answers.text(), "npm:@types/node\nmaven:org.slf4j:slf4j-api\n");
+
+  const fs::path list = dir / "packages.txt";
+  std::ofstream(list) << deps.answers.text();
+  Program fi;
+  fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
+  EXPECT_EQ(fi.Run({"get", "fi", "file:" + list.string(), "--url", kBase, "--token", "t"}), 0)
+      << fi.err;
+  ASSERT_EQ(fi.fake.Received().size(), 1u);
+  EXPECT_EQ(
+      fi.fake.Received()[0].body.value_or(""),
+      R"({"@types/node":{"packageName":"@types/node","packageSystem":"npm"},)"
+      R"("org.slf4j:slf4j-api":{"packageName":"org.slf4j:slf4j-api","packageSystem":"maven"}})"
+      "\n");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace orvex::cmd

@@ -43,4 +43,22 @@ inline void AbortUnlessOnePackagePerLine(const Result<FileReading>& got, std::st
   }
 }
 
+// The same for a reading that lists packages of any system (a bill of materials): each package
+// is of one of the systems, its text read back as itself alone.
+inline void AbortUnlessOnePackagePerLineOfAny(const FileReading& got) {
+  for (const Entry& entry : got.entries) {
+    if (CheckPackageLine(entry.package)) return;  // the file fails: nothing is printed
+  }
+  for (const Entry& entry : got.entries) {
+    bool ok = false;
+    for (std::string_view system : {"npm", "go", "pypi", "maven", "nuget"}) {
+      ok = ok || ReadsBackAsOneLine(entry.package, system);
+    }
+    if (!ok || entry.version.find('\n') != std::string::npos) {
+      std::fprintf(stderr, "not a package text on one line: %s\n", entry.package.c_str());
+      std::abort();
+    }
+  }
+}
+
 }  // namespace orvex::pkg::deps
