@@ -53,17 +53,25 @@ TEST(CycloneDxXml, ReadsEveryComponent) {
       });
 }
 
-TEST(CycloneDxXml, ReadsComponentsNestedDeeplyWithoutRecursion) {
-  constexpr int kDepth = 100000;
-  std::string text = "<bom xmlns=\"http://cyclonedx.org/schema/bom/1.5\">";
-  for (int i = 0; i < kDepth; ++i) text += "<components><component>";
-  text += "<purl>pkg:npm/deep@1</purl>";
-  for (int i = 0; i < kDepth; ++i) text += "</component></components>";
-  text += "</bom>";
-  auto got = ReadCycloneDxXml(text);
+TEST(CycloneDxXml, ReadsNestedComponentsUpToTheDepthBoundAndRefusesDeeper) {
+  auto nested = [](int depth) {
+    std::string text = "<bom xmlns=\"http://cyclonedx.org/schema/bom/1.5\">";
+    for (int i = 0; i < depth; ++i) text += "<components><component>";
+    text += "<purl>pkg:npm/deep@1</purl>";
+    for (int i = 0; i < depth; ++i) text += "</component></components>";
+    return text + "</bom>";
+  };
+  // 127 levels of components are 255 elements under the root, within the bound of XML files.
+  auto got = ReadCycloneDxXml(nested(127));
   ASSERT_TRUE(got.ok()) << got.error().message();
   EXPECT_EQ(Shown(*got), std::vector<std::string>{"npm:deep 1"});
   EXPECT_EQ(got->kind, "CycloneDX 1.5 XML");
+  // Far deeper, the file fails with its place instead of being walked.
+  auto deep = ReadCycloneDxXml(nested(100000));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_NE(deep.error().message().find("elements nested deeper than 256 levels"),
+            std::string::npos)
+      << deep.error().message();
 }
 
 }  // namespace
