@@ -419,11 +419,12 @@ class Collector {
   void Add(const Entry& entry, const std::string& file) {
     auto [at, added] = index_.emplace(KeyOf(entry.package) + '\n' + entry.source, packages_.size());
     if (added) packages_.push_back({entry.package, entry.source, {}, {}});
-    Package& package = packages_[at->second];
+    const size_t place = at->second;
+    Package& package = packages_[place];
     // A set beside each list finds a repeat at once, however many items a package has.
-    auto addOnce = [&at](ListedItems& listed, std::vector<std::string>& list,
-                         const std::string& item) {
-      if (!item.empty() && listed.emplace(at->second, item).second) list.push_back(item);
+    auto addOnce = [place](ListedItems& listed, std::vector<std::string>& list,
+                           const std::string& item) {
+      if (!item.empty() && listed.emplace(place, item).second) list.push_back(item);
     };
     addOnce(listedFiles_, package.files, file);
     addOnce(listedVersions_, package.versions, entry.version);
