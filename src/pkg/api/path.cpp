@@ -1,14 +1,11 @@
 #include "pkg/api/path.h"
 
+#include "platform/text/hex.h"
+
 namespace orvex::pkg::api {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using orvex::platform::text::HexValue;
 
 // The segment as a server reads it: valid %XX sequences decoded, anything else kept.
 std::string Decoded(std::string_view segment) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/format/quote.h"
+#include "platform/text/hex.h"
 
 namespace orvex::pkg::api {
 namespace {
@@ -19,11 +20,7 @@ bool IsUnreserved(unsigned char c) {
 bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-int HexValue(char c) {
-  if (c <= '9') return c - '0';
-  if (c >= 'a') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
+using orvex::platform::text::HexValue;
 
 Error ParseError(std::string_view text, const std::string& what) {
   return Error("parse " + platform::format::Quote(text) + ": " + what);

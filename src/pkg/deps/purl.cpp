@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/format/quote.h"
+#include "platform/text/hex.h"
 #include "platform/text/unicode.h"
 
 namespace orvex::pkg::deps {
@@ -22,12 +23,7 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using orvex::platform::text::HexValue;
 
 // A part with its %XX escapes decoded ('+' stays itself), or why not.
 Result<std::string> Decoded(std::string_view part, std::string_view what) {

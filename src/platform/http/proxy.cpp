@@ -15,6 +15,7 @@
 #include "platform/env/env.h"
 #include "platform/http/message.h"
 #include "platform/http/url_parts.h"
+#include "platform/text/hex.h"
 
 namespace orvex::platform::http {
 namespace {
@@ -149,12 +150,7 @@ std::string ProxyFor(const ProxyEnvironment& env, std::string_view url) {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using orvex::platform::text::HexValue;
 
 // "%" and two hexadecimal digits stand for that byte; any other "%" stands for itself.
 std::string PercentDecoded(std::string_view s) {
