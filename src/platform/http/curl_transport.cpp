@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "platform/http/certificate_cause.h"
 #include "platform/http/decode.h"
 #include "platform/http/handshake_limit.h"
 #include "platform/http/redirect.h"
 #include "platform/http/url_parts.h"
+#include "platform/memory/pages_ahead.h"
 
 namespace orvex::platform::http {
 namespace {
@@ -61,6 +63,8 @@ struct Transfer {
   // A gzip or deflate body is inflated as it arrives (see StartBody).
   std::unique_ptr<Inflater> inflater;
   std::string undecodable;  // why inflating failed
+  // A big body's pages, faulted in ahead of its filling (see StartBody).
+  std::unique_ptr<memory::PagesAhead> pagesAhead;
 };
 
 // Called with the body's first piece. A compressed answer that is not a redirect the caller
@@ -86,6 +90,8 @@ bool StartBody(Transfer& t) {
   }
   if (static_cast<uint64_t>(announced) > t.maxBody) return false;
   ReserveBody(t.response.body, static_cast<size_t>(announced), t.maxBody);
+  t.pagesAhead =
+      std::make_unique<memory::PagesAhead>(t.response.body.data(), t.response.body.capacity());
   return true;
 }
 
@@ -362,6 +368,7 @@ struct CurlTransport::Impl {
     }
 
     CURLcode rc = curl_easy_perform(handle);
+    t.pagesAhead.reset();
     // What this exchange lent the handle ends with it.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
