@@ -95,8 +95,15 @@ Placeholders, replaced everywhere in the case (args, env, files, stub sections, 
   {{PKI}}   a directory made once per run by openssl, removed at the end: ca.pem (a throwaway
             CA that nothing else trusts), hashed/ (that CA in a hashed directory), and the
             server certificates good.pem (for 127.0.0.1), other-name.pem (for
-            elsewhere.example), expired.pem (for 127.0.0.1, expired in 2020), all with the key
-            server.key
+            elsewhere.example), zero-address.pem (for 0.0.0.0, an address that no proxy rule
+            leaves out, unlike loopback ones), expired.pem (for 127.0.0.1, expired in 2020);
+            stranger-ca.pem, a second throwaway CA, and stranger.pem (for 127.0.0.1, signed by
+            it); all server certificates with the key server.key. Under wine, ca.pem is trusted
+            by the wine prefix's certificate store (the current user's root store, through
+            trust_ca.exe built beside the program) from when the directory is made until the end
+            of the run, and is forgotten then, also after a failure; stranger-ca.pem never is.
+            The certificates for an address name it also as a DNS name: wine checks a server's
+            name against those only, not against IP addresses
   {{STALLURL}}  https://127.0.0.1:PORT/api of the stalling listener
   {{PROXYHOST}}  host and port of the proxy
   {{REPEAT:N:TEXT}}  TEXT repeated N times (TEXT without "}}"), for long lines
@@ -309,9 +316,11 @@ basicConstraints = critical, CA:TRUE
 keyUsage = critical, keyCertSign, cRLSign
 subjectKeyIdentifier = hash
 [good]
-subjectAltName = IP:127.0.0.1
+subjectAltName = IP:127.0.0.1, DNS:127.0.0.1
 [other_name]
 subjectAltName = DNS:elsewhere.example
+[zero_address]
+subjectAltName = IP:0.0.0.0, DNS:0.0.0.0
 [ca]
 default_ca = test_ca
 [test_ca]
@@ -328,12 +337,14 @@ commonName = supplied
 
 
 class Pki:
-    """The throwaway CA and server certificates, made on first use, removed at exit."""
+    """The throwaway CA and server certificates, made on first use, removed at exit. Under wine
+    the CA is trusted by the prefix's certificate store while the run lasts."""
 
     def __init__(self):
         self.lock = threading.Lock()
         self.dir = None
         self.problem = None
+        self.trusted = False
 
     def get(self):
         """Returns (directory or None, problem text or None)."""
@@ -348,11 +359,21 @@ class Pki:
                     detail = getattr(e, "stderr", b"") or b""
                     self.problem = "cannot make test certificates (run scripts/setup): %s %s" % (
                         e, detail.decode("utf-8", "replace").strip())
+                if self.dir and WINE.active:
+                    # Trusted before any case can use it; forgotten in cleanup().
+                    self.trusted = True
+                    self.problem = WINE.trust(os.path.join(self.dir, "ca.pem"), True)
             return self.dir, self.problem
 
     def cleanup(self):
+        """Forgets the CA under wine, then removes the files; returns a problem text or None."""
+        problem = None
+        if self.trusted:
+            problem = WINE.trust(os.path.join(self.dir, "ca.pem"), False)
+            self.trusted = False
         if self.dir:
             shutil.rmtree(self.dir, ignore_errors=True)
+        return problem
 
     @staticmethod
     def _make(d):
@@ -368,11 +389,15 @@ class Pki:
         key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"]
         openssl("req", "-x509", *key, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
                 "-subj", "/CN=orvex throwaway test CA", "-extensions", "ca_ext")
+        openssl("req", "-x509", *key, "-keyout", "stranger-ca.key", "-out", "stranger-ca.pem",
+                "-days", "2", "-subj", "/CN=orvex stranger test CA", "-extensions", "ca_ext")
         openssl("req", "-new", *key, "-keyout", "server.key", "-out", "server.csr")
-        for name, section in (("good", "good"), ("other-name", "other_name")):
-            openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                    "-CAcreateserial", "-days", "2", "-extfile", "openssl.cnf", "-extensions",
-                    section, "-out", name + ".pem")
+        for name, ca, section in (("good", "ca", "good"), ("other-name", "ca", "other_name"),
+                                  ("zero-address", "ca", "zero_address"),
+                                  ("stranger", "stranger-ca", "good")):
+            openssl("x509", "-req", "-in", "server.csr", "-CA", ca + ".pem", "-CAkey",
+                    ca + ".key", "-CAcreateserial", "-days", "2", "-extfile", "openssl.cnf",
+                    "-extensions", section, "-out", name + ".pem")
         openssl("ca", "-batch", "-config", "openssl.cnf", "-cert", "ca.pem", "-keyfile",
                 "ca.key", "-in", "server.csr", "-out", "expired.pem", "-notext", "-startdate",
                 "20200101000000Z", "-enddate", "20200102000000Z", "-extensions", "good")
@@ -964,6 +989,7 @@ class Wine:
         self.active = False
         self.prefix = None
         self.server = None
+        self.trust_ca = None
 
     def env(self):
         return {"WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
@@ -978,6 +1004,9 @@ class Wine:
     def start(self, binary):
         if shutil.which("wine") is None or shutil.which("wineserver") is None:
             return "wine is not installed (scripts/setup windows)"
+        self.trust_ca = os.path.join(os.path.dirname(binary), "trust_ca.exe")
+        if not os.path.exists(self.trust_ca):
+            return "%s is missing (scripts/build-windows)" % self.trust_ca
         self.prefix = os.environ.get("WINEPREFIX") or os.path.join(os.path.dirname(binary), "wine")
         env = dict(os.environ, **self.env())
         self.server = subprocess.Popen(["wineserver", "-p", "-f"], env=env,
@@ -990,6 +1019,23 @@ class Wine:
             self.stop()
             return "wine does not start (status %d)" % p.returncode
         self.active = True
+        return None
+
+    def trust(self, certificate, trusted):
+        """Adds a certificate authority to the trusted root store of the prefix's user, or
+        removes it (with any other of the same subject, such as one a killed run left behind);
+        returns a problem text or None. Only one run may use a prefix at a time."""
+        command = ["wine", self.trust_ca, "add" if trusted else "remove",
+                   "Z:" + certificate.replace("/", "\\")]
+        try:
+            p = subprocess.run(command, env=dict(os.environ, **self.env()),
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            return "trust_ca.exe did not end"
+        if p.returncode != 0:
+            return "cannot %s the test CA in the wine prefix: %s" % (
+                "trust" if trusted else "forget",
+                p.stderr.decode("utf-8", "replace").strip() or "status %d" % p.returncode)
         return None
 
     def stop(self):
@@ -1095,11 +1141,14 @@ def main(argv):
             args.cases, " matching " + ", ".join(args.k) if args.k else ""))
         return 1
 
+    # A run that is told to stop still forgets its CA (below) before it ends.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    forget_problem = None
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
             outcomes = list(pool.map(lambda job: job[0](*job[1]), jobs))
     finally:
-        PKI.cleanup()
+        forget_problem = PKI.cleanup()
         WINE.stop()
 
     failed = [o for o in outcomes if not o.passed]
@@ -1120,6 +1169,9 @@ def main(argv):
     if skipped:
         closing += ", %d skipped" % len(skipped)
     print(closing)
+    if forget_problem:
+        print("e2e: %s" % forget_problem)
+        return 1
     return 1 if failed else 0
 
 
