@@ -3,7 +3,6 @@
 #include "cmd/deps.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include "pkg/api/client.h"
 #include "pkg/build/build.h"
 #include "platform/cli/execute.h"
+#include "platform/fs/open.h"
+#include "platform/fs/testing.h"
 #include "platform/http/fake_transport.h"
 
 namespace orvex::cmd {
@@ -50,15 +51,15 @@ struct Program {
 };
 
 TEST(DepsInProcess, PrintsAListThatGetFiSends) {
-  std::string tmpl = (fs::temp_directory_path() / "orvex-deps-cmd-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  platform::fs::testing::TempFolder folder("orvex-deps-cmd-");
+  ASSERT_FALSE(folder.path().empty());
+  const fs::path& dir = folder.path();
   std::ofstream(dir / "go.mod") << "require (\n\tgithub.com/google/uuid v1.6.0\n)\n";
   std::ofstream(dir / "requirements.txt") << "Requests==2.31.0\n";
 
   // Without a token anywhere, unless ORVEX_API_TOKEN is set where the tests run.
   Program deps;
-  ASSERT_EQ(deps.Run({"deps", dir.string()}), 0) << deps.err;
+  ASSERT_EQ(deps.Run({"deps", platform::fs::Utf8FromPath(dir)}), 0) << deps.err;
   EXPECT_EQ(deps.clientsMade, 0);
   EXPECT_EQ(deps.ctx.config, nullptr);
   EXPECT_EQ(deps.ctx.client, nullptr);
@@ -68,34 +69,37 @@ TEST(DepsInProcess, PrintsAListThatGetFiSends) {
   std::ofstream(list) << deps.answers.text();
   Program fi;
   fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
-  EXPECT_EQ(fi.Run({"get", "fi", "file:" + list.string(), "--url", kBase, "--token", "t"}), 0)
+  EXPECT_EQ(fi.Run({"get", "fi", "file:" + platform::fs::Utf8FromPath(list), "--url", kBase,
+                    "--token", "t"}),
+            0)
       << fi.err;
   ASSERT_EQ(fi.fake.Received().size(), 1u);
   EXPECT_EQ(fi.fake.Received()[0].body.value_or(""),
             R"({"github.com/google/uuid":{"packageName":"github.com/google/uuid",)"
             R"("packageSystem":"go"},"requests":{"packageName":"requests","packageSystem":"pypi"}})"
             "\n");
-  fs::remove_all(dir);
 }
 
 TEST(DepsInProcess, ABillOfMaterialsGivesAListThatGetFiSends) {
-  std::string tmpl = (fs::temp_directory_path() / "orvex-deps-sbom-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  platform::fs::testing::TempFolder folder("orvex-deps-sbom-");
+  ASSERT_FALSE(folder.path().empty());
+  const fs::path& dir = folder.path();
   std::ofstream(dir / "vendor.cdx.json")
       << R"({"bomFormat": "CycloneDX", "specVersion": "1.5", "components": [
   {"purl": "pkg:npm/%40types/node@20.1.0"}, {"purl": "pkg:maven/org.slf4j/slf4j-api@2.0.9"},
   {"purl": "pkg:deb/debian/curl@7.88.1"}]})";
 
   Program deps;
-  ASSERT_EQ(deps.Run({"deps", (dir / "vendor.cdx.json").string()}), 0) << deps.err;
+  ASSERT_EQ(deps.Run({"deps", platform::fs::Utf8FromPath(dir / "vendor.cdx.json")}), 0) << deps.err;
   EXPECT_EQ(deps.answers.text(), "npm:@types/node\nmaven:org.slf4j:slf4j-api\n");
 
   const fs::path list = dir / "packages.txt";
   std::ofstream(list) << deps.answers.text();
   Program fi;
   fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
-  EXPECT_EQ(fi.Run({"get", "fi", "file:" + list.string(), "--url", kBase, "--token", "t"}), 0)
+  EXPECT_EQ(fi.Run({"get", "fi", "file:" + platform::fs::Utf8FromPath(list), "--url", kBase,
+                    "--token", "t"}),
+            0)
       << fi.err;
   ASSERT_EQ(fi.fake.Received().size(), 1u);
   EXPECT_EQ(
@@ -103,7 +107,6 @@ TEST(DepsInProcess, ABillOfMaterialsGivesAListThatGetFiSends) {
       R"({"@types/node":{"packageName":"@types/node","packageSystem":"npm"},)"
       R"("org.slf4j:slf4j-api":{"packageName":"org.slf4j:slf4j-api","packageSystem":"maven"}})"
       "\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "cmd/get/bulk.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
+
+#include "platform/format/quote.h"
+#include "platform/fs/testing.h"
 
 namespace orvex::cmd::get {
 namespace {
@@ -21,10 +23,10 @@ class BulkTest : public testing::Test {
     };
     ctx_.log = std::make_shared<pkg::logging::Logger>(options);
     ctx_.out = &out_;
-    path_ = testing::TempDir() + "orvex-bulk-" + std::to_string(::getpid()) + ".txt";
+    ASSERT_FALSE(folder_.path().empty());
+    path_ = platform::fs::Utf8FromPath(folder_.path() / "list.txt");
     std::ofstream(path_) << "1\n2\n3\n";
   }
-  void TearDown() override { std::remove(path_.c_str()); }
 
   // Answers each line with its number; `failAt` fails that line.
   PerLineQuery Query(const std::string& failAt) {
@@ -50,6 +52,7 @@ class BulkTest : public testing::Test {
     return ctx_;
   }
 
+  platform::fs::testing::TempFolder folder_{"orvex-bulk-"};
   pkg::config::Context ctx_;
   std::string path_, log_;
   std::vector<std::string> requested_;
@@ -92,7 +95,8 @@ TEST_F(BulkTest, UnreadableListIsLoggedAndReturned) {
   auto failed = RunPerLine(Run("pretty"), path_ + ".missing", Query(""));
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->message(), "open " + path_ + ".missing: No such file or directory");
-  EXPECT_EQ(log_, "ERROR failed to read repositories file [error=\"" + failed->message() + "\"]\n");
+  EXPECT_EQ(log_, "ERROR failed to read repositories file [error=" +
+                      platform::format::Quote(failed->message()) + "]\n");
   EXPECT_TRUE(requested_.empty());
 }
 

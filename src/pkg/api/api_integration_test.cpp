@@ -1,11 +1,14 @@
 // Drives the service client against the local stub service and a loopback forward proxy.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +18,19 @@
 
 #include "pkg/api/client.h"
 #include "pkg/api/send.h"
+#ifdef _WIN32
+#include "platform/http/system_transport.h"
+#else
 #include "platform/http/curl_transport.h"
+#endif
+#include "platform/fs/testing.h"
 #include "platform/http/testing.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace orvex::pkg::api {
 namespace {
@@ -30,15 +40,33 @@ namespace json = platform::json;
 
 constexpr const char* kToken = "s3cr3t-t0ken-value";
 
-fs::path TempDir() {
-  char tmpl[] = "/tmp/orvex-api-test-XXXXXX";
-  return fs::path(mkdtemp(tmpl));
+// The tests of this file start the tools of tools/stub, Python programs of the build machine.
+class ApiAgainstStub : public testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the stub service is a Python program of the build machine, which a Windows "
+                    "program cannot start (under wine, it cannot run a Linux program)";
+#endif
+  }
+};
+using ApiAgainstStubDeathTest = ApiAgainstStub;
+
+// The transport of the system, with `proxies`.
+std::unique_ptr<platform::http::Transport> NewTransport(platform::http::ProxyEnvironment proxies) {
+#ifdef _WIN32
+  return platform::http::NewSystemTransport(std::move(proxies), {});
+#else
+  return std::make_unique<platform::http::CurlTransport>(
+      platform::http::CurlTransport::Options{std::move(proxies)});
+#endif
 }
 
 // A tool from tools/stub running as a child process until the object goes away.
 class Tool {
  public:
-  Tool(const std::string& script, std::vector<std::string> args) {
+  Tool([[maybe_unused]] const std::string& script, [[maybe_unused]] std::vector<std::string> args) {
+#ifndef _WIN32
     std::vector<std::string> argv = {"python3",
                                      std::string(ORVEX_SOURCE_DIR) + "/tools/stub/" + script};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -59,22 +87,30 @@ class Tool {
     while (read(fds[0], &c, 1) == 1 && c != '\n') line.push_back(c);
     close(fds[0]);
     if (line.rfind("READY ", 0) == 0) url_ = line.substr(6);
+#endif
   }
   ~Tool() {
+#ifndef _WIN32
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+#endif
   }
-  const std::string& url() const { return url_; }
+  const std::string& url() const {
+    return url_;
+  }
 
  private:
+#ifndef _WIN32
   pid_t pid_ = -1;
+#endif
   std::string url_;
 };
 
 struct Stub {
-  fs::path dir = TempDir();
+  platform::fs::testing::TempFolder folder{"orvex-api-test-"};
+  const fs::path& dir = folder.path();
   std::unique_ptr<Tool> tool;
   Stub(const std::string& routes, const std::string& host = "127.0.0.1") {
     std::ofstream(dir / "routes.json") << routes;
@@ -83,10 +119,7 @@ struct Stub {
         std::vector<std::string>{"serve", "--routes", (dir / "routes.json").string(), "--host",
                                  host, "--record", (dir / "requests.jsonl").string()});
   }
-  ~Stub() {
-    tool.reset();
-    fs::remove_all(dir);
-  }
+  ~Stub() { tool.reset(); }
   std::string url() const { return tool->url(); }
   std::vector<json::Value> Requests() const {
     std::ifstream in(dir / "requests.jsonl");
@@ -96,9 +129,17 @@ struct Stub {
   }
 };
 
+// Whether two header names are the same, whatever the case of their letters.
+bool SameName(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 std::string HeaderOf(const json::Value& request, const std::string& name) {
   for (const auto& pair : request.find("headers")->as_list()) {
-    if (strcasecmp(pair.as_list()[0].as_string().c_str(), name.c_str()) == 0) {
+    if (SameName(pair.as_list()[0].as_string(), name)) {
       return pair.as_list()[1].as_string();
     }
   }
@@ -115,13 +156,12 @@ std::string* UseClient(const std::string& base, bool debug = false,
   trace.clear();
   kCtx.client = std::make_shared<Client>(
       Client::Settings{base, UserAgent(), kToken, debug, 1, 0, nullptr},
-      std::make_unique<platform::http::Session>(std::make_unique<platform::http::CurlTransport>(
-          platform::http::CurlTransport::Options{proxies})),
+      std::make_unique<platform::http::Session>(NewTransport(std::move(proxies))),
       [](std::string_view text) { trace += text; });
   return &trace;
 }
 
-TEST(ApiAgainstStub, SendsTheIdentifyingHeadersAndDecodesJson) {
+TEST_F(ApiAgainstStub, SendsTheIdentifyingHeadersAndDecodesJson) {
   Stub stub(R"({"routes": [{"path": "/api/x", "json": {"b": 1, "a": [true]}}]})");
   UseClient(stub.url() + "/api");
   auto answer = Send(kCtx, "GET", "x", Holder::Object);
@@ -138,7 +178,7 @@ TEST(ApiAgainstStub, SendsTheIdentifyingHeadersAndDecodesJson) {
   EXPECT_EQ(HeaderOf(seen[0], "Accept"), "<absent>");
 }
 
-TEST(ApiAgainstStub, DecodesCompressedBodiesAndRefusesOthers) {
+TEST_F(ApiAgainstStub, DecodesCompressedBodiesAndRefusesOthers) {
   struct Case {
     std::string route;
     std::string wantError;  // "" for success with {"k": "v"}
@@ -166,7 +206,7 @@ TEST(ApiAgainstStub, DecodesCompressedBodiesAndRefusesOthers) {
   }
 }
 
-TEST(ApiAgainstStub, JudgesAnswersByStatusTypeAndShape) {
+TEST_F(ApiAgainstStub, JudgesAnswersByStatusTypeAndShape) {
   std::string big(300000, 'x');
   Stub stub(R"({"routes": [
     {"path": "/bad", "body": "{\"a\":", "headers": [["Content-Type", "application/json"]]},
@@ -240,7 +280,7 @@ TEST(ErrorAnswerTest, TheMessageTakesTheBodysPlace) {
   EXPECT_EQ(fine.body, "kept");
 }
 
-TEST(ApiAgainstStub, KeepsCookiesForLaterRequests) {
+TEST_F(ApiAgainstStub, KeepsCookiesForLaterRequests) {
   Stub stub(R"({"routes": [
     {"path": "/login", "body": "ok", "headers": [["Set-Cookie", "s=1; Path=/"], ["Set-Cookie", "t=2; Path=/"]]},
     {"path": "/me", "require_cookie": "t=2", "body": "fine"}
@@ -252,7 +292,7 @@ TEST(ApiAgainstStub, KeepsCookiesForLaterRequests) {
   EXPECT_EQ(me->status, 200) << me->body;
 }
 
-TEST(ApiAgainstStub, ReusesOneConnection) {
+TEST_F(ApiAgainstStub, ReusesOneConnection) {
   Stub stub(R"({"routes": [{"path_prefix": "/n", "json": {}}]})");
   UseClient(stub.url());
   for (int i = 0; i < 50; ++i)
@@ -262,7 +302,7 @@ TEST(ApiAgainstStub, ReusesOneConnection) {
   for (const auto& r : seen) EXPECT_EQ(r.find("connection")->as_number(), 1);
 }
 
-TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameOriginAfterARedirect) {
+TEST_F(ApiAgainstStub, SendsAuthorizationOnlyToTheSameOriginAfterARedirect) {
   Stub other(R"({"routes": [{"path": "/there", "json": {}}]})", "127.0.0.2");
   Stub otherPort(R"({"routes": [{"path": "/there", "json": {}}]})");
   ASSERT_FALSE(other.url().empty());
@@ -292,7 +332,7 @@ TEST(ApiAgainstStub, SendsAuthorizationOnlyToTheSameOriginAfterARedirect) {
   EXPECT_EQ(seen[3].find("body")->as_string(), "");
 }
 
-TEST(ApiAgainstStub, FailsWithoutAnAnswer) {
+TEST_F(ApiAgainstStub, FailsWithoutAnAnswer) {
   Stub stub(R"({"routes": [
     {"path": "/loop", "redirect": "/loop"},
     {"path": "/cut", "body": ")" +
@@ -328,7 +368,7 @@ TEST(ApiAgainstStub, FailsWithoutAnAnswer) {
 
 // A decoded body is let go; only a query that refuses a JSON answer of another type than
 // application/json keeps that body to quote it, checked as JSON but without its value.
-TEST(ApiAgainstStub, KeepsABodyOnlyWhereItIsQuoted) {
+TEST_F(ApiAgainstStub, KeepsABodyOnlyWhereItIsQuoted) {
   Stub stub(R"({"routes": [
     {"path": "/app", "body": "{\"a\":1}", "headers": [["Content-Type", "application/json"]]},
     {"path": "/vnd", "body": "{\"a\":1}", "headers": [["Content-Type", "application/vnd.api+json"]]},
@@ -367,7 +407,7 @@ TEST(ApiAgainstStub, KeepsABodyOnlyWhereItIsQuoted) {
 // A body kept to be quoted is checked without its value being built: for each shape the request
 // expects, it fails or passes as the same body read as application/json does, with the same
 // error.
-TEST(ApiAgainstStub, ChecksAKeptBodyAsItReadsOne) {
+TEST_F(ApiAgainstStub, ChecksAKeptBodyAsItReadsOne) {
   const char* bodies[] = {
       R"({"a":[1,2]})",
       "[]",
@@ -416,10 +456,10 @@ TEST(ApiAgainstStub, ChecksAKeptBodyAsItReadsOne) {
   }
 }
 
-TEST(ApiAgainstStub, CapsTheAnswerWhileReading) {
+TEST_F(ApiAgainstStub, CapsTheAnswerWhileReading) {
   Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
-  platform::http::CurlTransport transport({});
-  auto a = transport.RoundTrip({"GET", stub.url() + "/endless", {}, std::nullopt}, 1 << 20);
+  auto transport = NewTransport({});
+  auto a = transport->RoundTrip({"GET", stub.url() + "/endless", {}, std::nullopt}, 1 << 20);
   ASSERT_FALSE(a.ok());
   EXPECT_EQ(a.error().message(), "the answer is larger than 1 MiB");
 }
@@ -427,25 +467,28 @@ TEST(ApiAgainstStub, CapsTheAnswerWhileReading) {
 // With the address space held short, an endless answer under the 1 GiB cap runs out of memory
 // inside the library's write callback: the transfer stops with an error, nothing unwinds
 // through the library.
-TEST(ApiAgainstStubDeathTest, OutOfMemoryWhileReadingIsAnError) {
+TEST_F(ApiAgainstStubDeathTest, OutOfMemoryWhileReadingIsAnError) {
   if (platform::http::testing::kAddressSanitizer) GTEST_SKIP() << "no room for the sanitizer";
+  if (!platform::http::testing::kAddressLimit)
+    GTEST_SKIP() << "Windows has no limit on a process's own address space";
   Stub stub(R"({"routes": [{"path": "/endless", "endless": true}]})");
   std::string url = stub.url() + "/endless";
   EXPECT_EXIT(
       {
         platform::http::testing::LimitAddressSpace(768ull << 20);
-        platform::http::CurlTransport transport({});
+        auto transport = NewTransport({});
         auto a =
-            transport.RoundTrip({"GET", url, {}, std::nullopt}, platform::http::kMaxAnswerBytes);
+            transport->RoundTrip({"GET", url, {}, std::nullopt}, platform::http::kMaxAnswerBytes);
         std::fprintf(stderr, "%s", a.ok() ? "read" : a.error().message().c_str());
         std::exit(a.ok() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "^out of memory while reading the answer$");
 }
 
-TEST(ApiAgainstStub, GoesThroughTheProxyFromTheEnvironment) {
+TEST_F(ApiAgainstStub, GoesThroughTheProxyFromTheEnvironment) {
   Stub stub(R"({"routes": [{"path": "/api/x?q=1", "json": {"via": "proxy"}}]})");
-  fs::path dir = TempDir();
+  platform::fs::testing::TempFolder folder("orvex-api-test-");
+  const fs::path& dir = folder.path();
   std::string address = stub.url().substr(std::string("http://").size());
   Tool proxy("proxy.py",
              {"--map", "orvex.test=" + address, "--record", (dir / "p.jsonl").string()});
@@ -462,10 +505,9 @@ TEST(ApiAgainstStub, GoesThroughTheProxyFromTheEnvironment) {
   ASSERT_TRUE(std::getline(in, line));
   auto rec = *json::Parse(line);
   EXPECT_EQ(rec.find("target")->as_string(), "http://orvex.test/api/x?q=1");
-  fs::remove_all(dir);
 }
 
-TEST(ApiAgainstStub, TracesExchangesWithSecretsMasked) {
+TEST_F(ApiAgainstStub, TracesExchangesWithSecretsMasked) {
   Stub stub(R"({"routes": [{"path": "/x", "json": {"z": 1.50, "a": {"echo": ")" +
             std::string(kToken) + R"("}}, "headers": [["X-Auth-Token", "abc"]]}]})");
   std::string* trace = UseClient(stub.url(), true);

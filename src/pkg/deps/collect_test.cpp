@@ -1,9 +1,11 @@
 #include "pkg/deps/collect.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <climits>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "pkg/deps/deps.h"
+#include "platform/format/quote.h"
+#include "platform/fs/testing.h"
 
 namespace orvex::pkg::deps {
 namespace {
@@ -27,16 +31,12 @@ namespace fs = std::filesystem;
 class CollectTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "orvex-deps-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path();
     old_ = fs::current_path();
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_); }
 
   static void Write(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path().empty() ? "."
@@ -69,6 +69,7 @@ class CollectTest : public testing::Test {
     return shown;
   }
 
+  platform::fs::testing::TempFolder folder_{"orvex-deps-"};
   fs::path dir_;
   fs::path old_;
   std::vector<std::string> debug_;
@@ -170,9 +171,15 @@ TEST_F(CollectTest, ShowsPathsThatDoNotPrintEscapedAndTooLongOnesShortened) {
             "\"" + std::string(64, 'a') + "\"... (" + std::to_string(PATH_MAX + 1) + " bytes)");
   EXPECT_EQ(ShownPath(std::string(63, 'a') + "é" + longest),
             "\"" + std::string(63, 'a') + "\"... (" + std::to_string(PATH_MAX + 65) + " bytes)");
+  // Windows does not tell a name too long from a missing file.
+#ifdef _WIN32
+  const std::string tooLong = "No such file or directory";
+#else
+  const std::string tooLong = "File name too long";
+#endif
   EXPECT_EQ(Run({longest + longest}),
             std::vector<std::string>{"error: cannot read \"" + std::string(64, 'a') + "\"... (" +
-                                     std::to_string(2 * PATH_MAX) + " bytes): File name too long"});
+                                     std::to_string(2 * PATH_MAX) + " bytes): " + tooLong});
 }
 
 TEST_F(CollectTest, ConstraintsFillVersionsAndNameNoPackage) {
@@ -258,7 +265,9 @@ TEST_F(CollectTest, IncludesStayInsideTheProject) {
   Write("outside/base.txt", "secret\n");
   Write("proj/requirements/dev-requirements.txt", "-r ../requirements.txt\nidna\n");
   Write("proj/requirements.txt", "flask\n");
+#ifndef _WIN32
   fs::create_symlink(dir_ / "outside/base.txt", "proj/linked.txt");
+#endif
   fs::current_path(dir_ / "proj");
   struct Case {
     std::string include;
@@ -270,10 +279,13 @@ TEST_F(CollectTest, IncludesStayInsideTheProject) {
            {"requirements/dev-requirements.txt", ""},
            {"../outside/base.txt", "refused to include \"../outside/base.txt" + outside},
            {(dir_ / "outside/base.txt").string(),
-            "refused to include \"" + (dir_ / "outside/base.txt").string() + outside},
+            "refused to include " + platform::format::Quote((dir_ / "outside/base.txt").string()) +
+                outside.substr(1)},
            {"requirements/../../outside/base.txt",
             "refused to include \"requirements/../../outside/base.txt" + outside},
+#ifndef _WIN32  // the C++ library of the Windows build makes no symbolic links
            {"linked.txt", "refused to include \"linked.txt" + outside},
+#endif
            {"..", "refused to include \".." + outside},
        }) {
     Write("dev-requirements.txt", "-r " + c.include + "\npytest\n");
@@ -308,6 +320,9 @@ TEST_F(CollectTest, IncludesStayInsideTheProject) {
 }
 
 TEST_F(CollectTest, FollowsNoLinkOutOfTheFolderWalked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the C++ library of the Windows build makes no symbolic links";
+#endif
   Write("outside/requirements.txt", "secret\n");
   Write("outside/sub/go.mod", "require example.com/secret v1.0.0\n");
   Write("proj/real/go.mod", "require example.com/inside v1.0.0\n");
@@ -330,6 +345,7 @@ TEST_F(CollectTest, ReadsOnlyRegularFilesOfTheProject) {
   EXPECT_EQ(Run({"proj"}),
             std::vector<std::string>{"skipped proj/requirements.txt: cannot read proj/folder "
                                      "(included by proj/requirements.txt): not a regular file"});
+#ifndef _WIN32  // Windows has no FIFO in its file system
   // A FIFO would block the reading for good; should it be opened after all, a writer that
   // comes and goes after a while ends the test with a failure instead.
   Write("proj/requirements.txt", "flask\n");
@@ -352,6 +368,7 @@ TEST_F(CollectTest, ReadsOnlyRegularFilesOfTheProject) {
   release.join();
   EXPECT_EQ(got, (std::vector<std::string>{"pypi:flask [proj/requirements.txt] []",
                                            "skipped proj/go.mod: not a regular file"}));
+#endif
 }
 
 TEST_F(CollectTest, RefusesAFileLargerThanADependencyFileMayBe) {
@@ -444,12 +461,14 @@ TEST_F(CollectTest, ReadsTheFilesBesideAFileInsideTheProject) {
 
   // Nor is one that a link inside the project points outside it, and one that is not a regular
   // file fails the file that names it.
+#ifndef _WIN32  // the C++ library of the Windows build makes no symbolic links
   Write("outside/Directory.Packages.props", props);
   fs::remove("proj/Directory.Packages.props");
   fs::create_symlink(dir_ / "outside/Directory.Packages.props", "proj/Directory.Packages.props");
   EXPECT_EQ(Run({"proj"}, true),
             (std::vector<std::string>{"maven:org.slf4j:slf4j-api [proj/api/pom.xml] [2.0.9]",
                                       "nuget:Serilog [proj/src/App/App.csproj] []"}));
+#endif
   fs::remove("proj/Directory.Packages.props");
   fs::create_directories("proj/Directory.Packages.props");
   fs::rename("proj/pom.xml", "proj/parent.xml");

@@ -1,12 +1,13 @@
 #include "pkg/file/file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include "platform/fs/open.h"
+#include "platform/fs/testing.h"
 
 namespace orvex::pkg::file {
 namespace {
@@ -16,12 +17,8 @@ using Lines = std::vector<std::string>;
 class ReadLineFromFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = testing::TempDir() + "orvex-file-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    cwd_ = cwd;
+    ASSERT_FALSE(folder_.path().empty());
+    cwd_ = std::filesystem::current_path();
     logging::Logger::Options options;
     options.threshold = logging::Level::Trace;
     options.sink = [this](std::string_view line) {
@@ -30,20 +27,16 @@ class ReadLineFromFileTest : public testing::Test {
     };
     ctx_.log = std::make_shared<logging::Logger>(options);
   }
-  void TearDown() override {
-    ASSERT_EQ(::chdir(cwd_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void TearDown() override { std::filesystem::current_path(cwd_); }
 
+  // The file's path as the program cleans it.
   std::string Write(const std::string& name, const std::string& content) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    std::ofstream(folder_.path() / name, std::ios::binary) << content;
+    return platform::fs::Utf8FromPath(folder_.path() / name);
   }
 
-  std::string dir_;
-  std::string cwd_;
+  platform::fs::testing::TempFolder folder_{"orvex-file-"};
+  std::filesystem::path cwd_;
   std::string log_;
   config::Context ctx_;
 };
@@ -118,17 +111,25 @@ TEST_F(ReadLineFromFileTest, LineOverTheLimitFailsWithTheLinesBefore) {
 }
 
 TEST_F(ReadLineFromFileTest, OpenAndReadFailuresNameTheCleanedPath) {
-  ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0755), 0);
-  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder_.path() / "sub"));
+  std::filesystem::current_path(folder_.path());
+  // Windows refuses to open a folder as a file; elsewhere it is opened and cannot be read.
+#ifdef _WIN32
+  const auto folder = [](const std::string& path) {
+    return "open " + path + ": Permission denied";
+  };
+#else
+  const auto folder = [](const std::string& path) { return "read " + path + ": Is a directory"; };
+#endif
   struct Case {
     const char* path;
     std::string want;
   } cases[] = {
       {"missing.txt", "open missing.txt: No such file or directory"},
       {"./sub//../missing.txt", "open missing.txt: No such file or directory"},
-      {"sub", "read sub: Is a directory"},
-      {"", "read .: Is a directory"},
-      {"sub/./", "read sub: Is a directory"},
+      {"sub", folder("sub")},
+      {"", folder(".")},
+      {"sub/./", folder("sub")},
   };
   for (const auto& c : cases) {
     LinesResult got = ReadLineFromFile(ctx_, c.path);
@@ -141,7 +142,7 @@ TEST_F(ReadLineFromFileTest, OpenAndReadFailuresNameTheCleanedPath) {
 
 TEST_F(ReadLineFromFileTest, RelativePathIsTakenFromTheCurrentDirectory) {
   Write("rel.txt", "npm:left-pad\n");
-  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  std::filesystem::current_path(folder_.path());
   LinesResult got = ReadLineFromFile(ctx_, "./rel.txt");
   EXPECT_FALSE(got.error.has_value());
   EXPECT_EQ(got.lines, Lines{"npm:left-pad"});

@@ -19,19 +19,26 @@ class LocalZone {
     const char* old = std::getenv("TZ");
     had_ = old != nullptr;
     if (had_) old_ = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
+    Set(tz);
   }
-  ~LocalZone() {
-    if (had_) {
-      ::setenv("TZ", old_.c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
+  ~LocalZone() { Set(had_ ? old_.c_str() : nullptr); }
 
  private:
+  // Sets TZ to `tz`, or removes it for nullptr, and has the C library read it again.
+  static void Set(const char* tz) {
+#ifdef _WIN32
+    _putenv_s("TZ", tz == nullptr ? "" : tz);
+    _tzset();
+#else
+    if (tz == nullptr) {
+      ::unsetenv("TZ");
+    } else {
+      ::setenv("TZ", tz, 1);
+    }
+    ::tzset();
+#endif
+  }
+
   bool had_;
   std::string old_;
 };
@@ -124,6 +131,9 @@ TEST(CellTextTest, TimeCells) {
 }
 
 TEST(CellTextTest, TimeCellsNameTheLocalZoneWhenItsOffsetMatches) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names the local zone by the system's setting, which TZ does not change";
+#endif
   LocalZone zone("EET-2");
   EXPECT_EQ(TimeText(Time::FromCivil(2025, 1, 31, 14, 5, 9, 500000000, 7200)),
             "2025-01-31 14:05:09.5 +0200 EET");

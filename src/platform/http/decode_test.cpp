@@ -107,6 +107,8 @@ TEST(Decode, InflatingPieceByPieceEqualsInflatingTheWhole) {
 // in memory ends in an error, not in an abort.
 TEST(DecodeDeathTest, OutOfMemoryIsAnError) {
   if (testing::kAddressSanitizer) GTEST_SKIP() << "no room for the sanitizer";
+  if (!testing::kAddressLimit)
+    GTEST_SKIP() << "Windows has no limit on a process's own address space";
   std::string bomb = GzipOfZeros(1024);
   EXPECT_EXIT(
       {

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for the tests of answer decoding and size limits.
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <zlib.h>
 
 #include <string>
@@ -43,12 +45,23 @@ inline constexpr bool kAddressSanitizer = false;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
-// Holds the process to `bytes` of address space, so that a large allocation fails.
-inline void LimitAddressSpace(unsigned long long bytes) {
+// Whether a process can hold itself to less address space, as LimitAddressSpace does: Windows
+// has no such limit (a job's memory limit comes nearest, and wine does not apply it).
+#ifdef _WIN32
+inline constexpr bool kAddressLimit = false;
+#else
+inline constexpr bool kAddressLimit = true;
+#endif
+
+// Holds the process to `bytes` of address space, so that a large allocation fails; nothing where
+// kAddressLimit is false.
+inline void LimitAddressSpace([[maybe_unused]] unsigned long long bytes) {
+#ifndef _WIN32
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
   limit.rlim_cur = bytes;
   setrlimit(RLIMIT_AS, &limit);
+#endif
 }
 
 }  // namespace orvex::platform::http::testing

@@ -1,11 +1,13 @@
 #include "platform/http/tls_roots.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "platform/fs/open.h"
+#include "platform/fs/testing.h"
 
 namespace orvex::platform::http {
 namespace {
@@ -15,9 +17,8 @@ namespace fs = std::filesystem;
 class TrustedRootsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = testing::TempDir() + "orvex-roots-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path();
     Write("ca.pem", "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
     Write("empty.pem", "");
     Write("key.pem", "-----BEGIN PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----\n");
@@ -29,12 +30,13 @@ class TrustedRootsTest : public testing::Test {
     Write("long-key.pem", std::string(100000, '#') + "-----BEGIN CERTIFICATE----");
     fs::create_directory(dir_ / "hashed");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(dir_ / name, std::ios::binary) << content;
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const {
+    return platform::fs::Utf8FromPath(dir_ / name);
+  }
 
   Result<TrustedRoots> Read(std::map<std::string, std::string> vars) const {
     return TrustedRoots::FromEnvironment([&](const char* n) -> const char* {
@@ -43,8 +45,19 @@ class TrustedRootsTest : public testing::Test {
     });
   }
 
+  platform::fs::testing::TempFolder folder_{"orvex-roots-"};
   fs::path dir_;
 };
+
+// How SSL_CERT_DIR separates the directories it lists, and why a directory cannot be read as a
+// file (Windows refuses to open it).
+#ifdef _WIN32
+constexpr char kSeparator[] = ";";
+constexpr char kFolderAsFile[] = "permission denied";
+#else
+constexpr char kSeparator[] = ":";
+constexpr char kFolderAsFile[] = "is a directory";
+#endif
 
 TEST_F(TrustedRootsTest, NamedFilesAndDirectoriesReplaceTheSystemRoots) {
   struct Case {
@@ -67,9 +80,10 @@ TEST_F(TrustedRootsTest, NamedFilesAndDirectoriesReplaceTheSystemRoots) {
        Path("ca.pem"),
        Path("hashed")},
       // A list of directories, empty entries ignored.
-      {{{"SSL_CERT_DIR", Path("hashed") + "::" + dir_.string()}},
+      {{{"SSL_CERT_DIR",
+         Path("hashed") + kSeparator + kSeparator + platform::fs::Utf8FromPath(dir_)}},
        "",
-       Path("hashed") + "::" + dir_.string()},
+       Path("hashed") + kSeparator + kSeparator + platform::fs::Utf8FromPath(dir_)},
   };
   for (const auto& c : cases) {
     auto roots = Read(c.vars);
@@ -90,7 +104,7 @@ TEST_F(TrustedRootsTest, WhatCannotBeUsedIsAnErrorNamingTheVariable) {
       {{{"CURL_CA_BUNDLE", Path("missing.pem")}},
        "CURL_CA_BUNDLE: cannot read \"" + Path("missing.pem") + "\": no such file or directory"},
       {{{"SSL_CERT_FILE", Path("hashed")}},
-       "SSL_CERT_FILE: cannot read \"" + Path("hashed") + "\": is a directory"},
+       "SSL_CERT_FILE: cannot read \"" + Path("hashed") + "\": " + kFolderAsFile},
       {{{"SSL_CERT_FILE", Path("empty.pem")}},
        "SSL_CERT_FILE: \"" + Path("empty.pem") + "\" holds no PEM certificate"},
       {{{"SSL_CERT_FILE", Path("key.pem")}},
@@ -101,7 +115,7 @@ TEST_F(TrustedRootsTest, WhatCannotBeUsedIsAnErrorNamingTheVariable) {
        "SSL_CERT_DIR: cannot read \"" + Path("missing") + "\": no such file or directory"},
       {{{"SSL_CERT_DIR", Path("ca.pem")}},
        "SSL_CERT_DIR: cannot read \"" + Path("ca.pem") + "\": not a directory"},
-      {{{"SSL_CERT_DIR", Path("hashed") + ":" + Path("missing")}},
+      {{{"SSL_CERT_DIR", Path("hashed") + kSeparator + Path("missing")}},
        "SSL_CERT_DIR: cannot read \"" + Path("missing") + "\": no such file or directory"},
       // A good file does not excuse a bad directory.
       {{{"SSL_CERT_FILE", Path("ca.pem")}, {"SSL_CERT_DIR", Path("missing")}},

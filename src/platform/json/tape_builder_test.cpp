@@ -11,11 +11,25 @@
 #include "platform/json/parse.h"
 #include "platform/json/parse_bounds.h"
 #include "platform/json/portable_stages.h"
+#ifndef _WIN32
 #include "platform/json/simdjson_stages.h"
+#endif
 #include "platform/json/testing_reference.h"
 
 namespace orvex::platform::json {
 namespace {
+
+// Most of these tests compare the builder with the vectorised decoder's own second stage, over
+// its first stage and the portable one. The Windows build has no vectorised decoder: there those
+// tests are skipped, and the portable stages stand in for its stages where a test checks
+// something else.
+#ifdef _WIN32
+constexpr bool kDecoder = false;
+using SimdjsonStages = portable::PortableStages;
+#else
+constexpr bool kDecoder = true;
+#endif
+constexpr char kNoDecoder[] = "this build has no vectorised decoder to compare with";
 
 // What one builder made of a text: its error, or its tape and texts.
 struct Built {
@@ -53,6 +67,10 @@ std::string Padded(const std::string& text, char pad) {
 // The decoder's own two stages.
 Built Reference(const std::string& text) {
   Built b;
+#ifdef _WIN32
+  ADD_FAILURE() << kNoDecoder << ": " << text.substr(0, 40);
+  return b;
+#else
   simdjson::dom::parser parser;
   std::string padded = Padded(text, ' ');
   simdjson::dom::element root;
@@ -75,6 +93,7 @@ Built Reference(const std::string& text) {
   }
   b.texts.assign(reinterpret_cast<const char*>(parser.doc.string_buf.get()), end);
   return b;
+#endif
 }
 
 // The first stage of `stages` and our tape builder, within `bounds`; `pad` is what follows the
@@ -174,6 +193,7 @@ void ExpectSame(const std::string& text, const std::string& reference_text) {
 }
 
 TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   const char* texts[] = {
       // Values, containers and nesting.
       "{}",
@@ -281,6 +301,7 @@ TEST(TapeBuilder, BuildsWhatTheDecodersOwnSecondStageBuilds) {
 }
 
 TEST(TapeBuilder, WindowsFindWhatTheWholeTextHolds) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   // ExpectSame indexes each text in windows of a few bytes as well: here texts whose windows
   // end where the first stage must not be misled, and faults that only the whole text decides.
   const char* texts[] = {
@@ -339,6 +360,7 @@ TEST(TapeBuilder, WindowsFindWhatTheWholeTextHolds) {
 }
 
 TEST(TapeBuilder, RepeatedKeysAndValuesShareTheirText) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   // The keys of records in a row are held once, and so are the text values of a member that
   // repeat; a key or value that differs at its place, a value that equals a key, the items of a
   // list, and keys and values at another depth are held on their own.
@@ -372,6 +394,7 @@ TEST(TapeBuilder, RepeatedKeysAndValuesShareTheirText) {
 }
 
 TEST(TapeBuilder, ATextAtThePlaceOfAnEqualOneIsReadAsItIsWritten) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   // A text at the place of an earlier one is compared with it where it stands; only bytes that
   // are the text itself may be taken for it.
   const char* texts[] = {
@@ -401,6 +424,7 @@ TEST(TapeBuilder, ATextAtThePlaceOfAnEqualOneIsReadAsItIsWritten) {
 }
 
 TEST(TapeBuilder, UnpairedSurrogateEscapesAreReadAsReplacementCharacters) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   const std::pair<const char*, const char*> cases[] = {
       {R"(["\ud800"])", R"(["\ufffd"])"},
       {R"(["\udc00"])", R"(["\ufffd"])"},
@@ -416,6 +440,7 @@ TEST(TapeBuilder, UnpairedSurrogateEscapesAreReadAsReplacementCharacters) {
 }
 
 TEST(TapeBuilder, NestingStopsWhereTheDecodersDoes) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   for (size_t depth : {1000, 1023, 1024, 1025}) {
     std::string text = std::string(depth, '[') + std::string(depth, ']');
     ExpectSame(text, text);
@@ -427,6 +452,7 @@ TEST(TapeBuilder, NestingStopsWhereTheDecodersDoes) {
 }
 
 TEST(TapeBuilder, LongWholeNumbersAreReadAsDoubles) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   struct Case {
     std::string text, same_as;
   } cases[] = {
@@ -489,6 +515,7 @@ std::string Generated(std::mt19937& rng, int depth) {
 }
 
 TEST(TapeBuilder, GeneratedDocuments) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   std::mt19937 rng(20261215);
   for (int i = 0; i < 300; ++i) {
     std::string text = "[" + Generated(rng, 0) + "," + Generated(rng, 0) + "]";
@@ -562,6 +589,7 @@ TEST(TapeBuilder, GivingBackTheTextLeavesTheSameDocument) {
 // Short texts drawn from the bytes that matter to the structure: both stages find the same
 // places and faults, and the builder the same tape over them.
 TEST(TapeBuilder, PortableStagesAgreeOnShortRandomTexts) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   static const char kBytes[] =
       "{}[]:,\"\\ \t\n\r0123456789-+.eEtrufalsn\x01\x0c\x1a\x1f\x7f\xc3\xa9ux/";
   std::mt19937 rng(20261216);
@@ -634,6 +662,7 @@ struct RecordedRun {
 };
 
 TEST(TapeBuilder, AFaultOfTheFirstStageIsFoundWithoutAnIndexOfTheRest) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   // A control byte or an unclosed text that the first window holds, with a long rest after it:
   // the fault is the decoder's, and no index is taken longer than a window.
   constexpr size_t kWindow = 256;
@@ -665,6 +694,7 @@ TEST(TapeBuilder, AFaultOfTheFirstStageIsFoundWithoutAnIndexOfTheRest) {
 }
 
 TEST(TapeBuilder, AWholeNumberThatMustFailIsNotCopied) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   // Past a few thousand digits a whole number is beyond any double (or malformed): it fails
   // where it stands, in the builder as in the check. A shorter long one is read from a copy.
   const std::string run(100000, '1');
@@ -732,6 +762,7 @@ TEST(TapeBuilder, SameBytesAgreesWithAPlainComparison) {
 // the decoder's tape with any class of byte or escape at any position of a text of up to 40 bytes:
 // the same text again, one that differs there, and one written otherwise.
 TEST(TapeBuilder, RepeatedTextsAgreeWithTheDecoderWhateverTheyHold) {
+  if (!kDecoder) GTEST_SKIP() << kNoDecoder;
   std::vector<std::string> classes = testing::ByteClasses();
   for (const char* escape : {"\\\"", "\\\\", "\\/", "\\n", "\\u0041", "\\u00e9", "\\u4e2d"}) {
     classes.push_back(escape);
@@ -797,7 +828,7 @@ TEST(TapeBuilder, FirstStagesAgreeWithAPlainReading) {
           portableWant.fault == Fault::kNone ? testing::PlainFirstStage(text, true) : portableWant;
       padded.append(kTextPadding, ' ');
       expect(plain, portableWant, "the portable");
-      expect(vectorised, vectorisedWant, "the vectorised");
+      if (kDecoder) expect(vectorised, vectorisedWant, "the vectorised");
     }
   });
 }
