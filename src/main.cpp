@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -16,6 +17,13 @@
 int wmain(int argc, wchar_t** nativeArgv) {
 #else
 int main(int argc, char** nativeArgv) {
+#endif
+#ifndef _WIN32
+  // Text is UTF-8 throughout. libcurl reads an international host name in the encoding of
+  // LC_CTYPE to convert it to its ASCII form, and until a program sets it that is ASCII. Only
+  // the character type is set: numbers, messages and the rest stay as the C locale has them.
+  // Where the system lacks the locale, host names stay unconverted and fail as malformed.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
 #endif
   orvex::platform::output::UseBinaryStandardStreams();
   // Ambiguous-width characters are measured as the console shows them, read once at start.
