@@ -76,9 +76,10 @@ byte for byte (so no blank lines between sections: a blank line is content).
   -- windows --           how the case runs under wine (--wine): "skip: REASON" leaves it out
                           (the closing line counts it as skipped), "parent: explorer.exe" starts
                           the program from a parent process of that name
-  -- stdout-windows --, -- stderr-windows --, -- status-windows --, -- tls-log-windows --
-                          under wine, what is expected instead of stdout, stderr, status and
-                          tls-log
+  -- stdout-windows --, -- stderr-windows --, -- status-windows --, -- tls-log-windows --,
+  -- proxy-requests-windows --
+                          under wine, what is expected instead of stdout, stderr, status,
+                          tls-log and proxy-requests
 
 Escapes. A content line that starts with "-- " is written with a backslash in front ("\\-- x");
 more generally one backslash is removed from the front of any line made of backslashes followed
@@ -154,6 +155,7 @@ HEADER = re.compile(rb"^-- (args|env|tty|stub|stub2|stub2-same-host|stdout|stder
                     rb"requests|requests-any-order|request-headers|request-body|noeol|tls|tls-log|connections|stall|timeout|"
                     rb"stdout-to|proxy|proxy-requests|proxy-headers|memory|"
                     rb"windows|stdout-windows|stderr-windows|status-windows|tls-log-windows|"
+                    rb"proxy-requests-windows|"
                     rb"file: .+) --$")
 ESCAPED = re.compile(rb"^(\\+)-- ")
 ANY = b"{{ANY}}"
@@ -813,7 +815,7 @@ def run_case(path, binary, cases_dir, build_info):
         except CaseError as e:
             outcome.problems.append(str(e))
             return outcome
-        for label in ("stdout", "stderr", "status", "tls-log"):
+        for label in ("stdout", "stderr", "status", "tls-log", "proxy-requests"):
             if label + "-windows" in sections:
                 sections[label] = sections[label + "-windows"]
     envs = sections.get("env", [None])
