@@ -14,6 +14,13 @@ uint8_t Pattern(size_t i) {
   return static_cast<uint8_t>((i * 131 + 7) % 251 + 1);
 }
 
+// How many bytes of the buffer differ from the pattern.
+size_t Differing(const uint8_t* buffer, size_t size) {
+  size_t wrong = 0;
+  for (size_t i = 0; i < size; ++i) wrong += buffer[i] != Pattern(i);
+  return wrong;
+}
+
 TEST(PagesAheadTest, LeavesWhatIsWrittenWhileItRuns) {
   // Big enough for a thread of its own; filled from the front while the pages are faulted in
   // from the same front, so that both reach some pages first.
@@ -23,9 +30,7 @@ TEST(PagesAheadTest, LeavesWhatIsWrittenWhileItRuns) {
     PagesAhead ahead(buffer.get(), kSize);
     for (size_t i = 0; i < kSize; ++i) buffer[i] = Pattern(i);
   }
-  size_t wrong = 0;
-  for (size_t i = 0; i < kSize; ++i) wrong += buffer[i] != Pattern(i);
-  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(Differing(buffer.get(), kSize), 0u);
 }
 
 TEST(PagesAheadTest, LeavesWhatWasThereBefore) {
@@ -33,9 +38,7 @@ TEST(PagesAheadTest, LeavesWhatWasThereBefore) {
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[kSize]);
   for (size_t i = 0; i < kSize; ++i) buffer[i] = Pattern(i);
   { PagesAhead ahead(buffer.get() + 1, kSize - 1); }  // a start inside a page
-  size_t wrong = 0;
-  for (size_t i = 0; i < kSize; ++i) wrong += buffer[i] != Pattern(i);
-  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(Differing(buffer.get(), kSize), 0u);
 }
 
 TEST(PagesAheadTest, StopsWhenItGoesBeforeItHasFinished) {
