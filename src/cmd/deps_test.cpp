@@ -50,6 +50,24 @@ struct Program {
   }
 };
 
+// Writes `list` as a list file in `dir`, runs `get fi` on it, and gives the one body it sent;
+// empty, with a failure recorded, when the run fails or sends other than one request.
+std::string SentByGetFi(const fs::path& dir, const std::string& list) {
+  const fs::path file = dir / "packages.txt";
+  std::ofstream(file) << list;
+  Program fi;
+  fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
+  EXPECT_EQ(fi.Run({"get", "fi", "file:" + platform::fs::Utf8FromPath(file), "--url", kBase,
+                    "--token", "t"}),
+            0)
+      << fi.err;
+  if (fi.fake.Received().size() != 1u) {
+    ADD_FAILURE() << "requests sent: " << fi.fake.Received().size();
+    return "";
+  }
+  return fi.fake.Received()[0].body.value_or("");
+}
+
 TEST(DepsInProcess, PrintsAListThatGetFiSends) {
   platform::fs::testing::TempFolder folder("orvex-deps-cmd-");
   ASSERT_FALSE(folder.path().empty());
@@ -65,16 +83,7 @@ TEST(DepsInProcess, PrintsAListThatGetFiSends) {
   EXPECT_EQ(deps.ctx.client, nullptr);
   EXPECT_EQ(deps.answers.text(), "go:github.com/google/uuid\npypi:requests\n");
 
-  const fs::path list = dir / "packages.txt";
-  std::ofstream(list) << deps.answers.text();
-  Program fi;
-  fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
-  EXPECT_EQ(fi.Run({"get", "fi", "file:" + platform::fs::Utf8FromPath(list), "--url", kBase,
-                    "--token", "t"}),
-            0)
-      << fi.err;
-  ASSERT_EQ(fi.fake.Received().size(), 1u);
-  EXPECT_EQ(fi.fake.Received()[0].body.value_or(""),
+  EXPECT_EQ(SentByGetFi(dir, deps.answers.text()),
             R"({"github.com/google/uuid":{"packageName":"github.com/google/uuid",)"
             R"("packageSystem":"go"},"requests":{"packageName":"requests","packageSystem":"pypi"}})"
             "\n");
@@ -93,17 +102,8 @@ TEST(DepsInProcess, ABillOfMaterialsGivesAListThatGetFiSends) {
   ASSERT_EQ(deps.Run({"deps", platform::fs::Utf8FromPath(dir / "vendor.cdx.json")}), 0) << deps.err;
   EXPECT_EQ(deps.answers.text(), "npm:@types/node\nmaven:org.slf4j:slf4j-api\n");
 
-  const fs::path list = dir / "packages.txt";
-  std::ofstream(list) << deps.answers.text();
-  Program fi;
-  fi.fake.Expect("POST", std::string(kBase) + "/foci/present", http::JsonAnswer("{}"));
-  EXPECT_EQ(fi.Run({"get", "fi", "file:" + platform::fs::Utf8FromPath(list), "--url", kBase,
-                    "--token", "t"}),
-            0)
-      << fi.err;
-  ASSERT_EQ(fi.fake.Received().size(), 1u);
   EXPECT_EQ(
-      fi.fake.Received()[0].body.value_or(""),
+      SentByGetFi(dir, deps.answers.text()),
       R"({"@types/node":{"packageName":"@types/node","packageSystem":"npm"},)"
       R"("org.slf4j:slf4j-api":{"packageName":"org.slf4j:slf4j-api","packageSystem":"maven"}})"
       "\n");
